@@ -18,3 +18,17 @@ find_program(DD_CCACHE ccache)
 if(DD_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${DD_CCACHE})
 endif()
+
+# dd_embed_file(<target> <file> <symbol>): compiles the bytes of <file> into <target> as
+# `dd::plugin::<symbol>`, regenerated whenever the file changes.
+function(dd_embed_file target file symbol)
+  get_filename_component(input "${file}" ABSOLUTE)
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS "${input}" ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "Embedding ${file}")
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

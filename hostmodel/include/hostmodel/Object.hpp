@@ -27,18 +27,30 @@ class IObject {
 
 using ObjectPtr = std::shared_ptr<IObject>;
 
+/// The error raised where Nothing was used as an I.
+template <class I>
+Error nothingError() {
+  return Error(errc::kNothing, std::string(I::kInterfaceName),
+               "object reference is Nothing where an " + std::string(I::kInterfaceName) +
+                   " was needed");
+}
+
 /// Uses `object` as interface I. Raises errc::kNothing for Nothing and errc::kNoInterface
 /// when the object does not offer I. I must declare `kInterfaceName`.
 template <class I, class From>
 std::shared_ptr<I> use(const std::shared_ptr<From>& object) {
-  if (!object) {
-    throw Error(errc::kNothing, std::string(I::kInterfaceName),
-                "object reference is Nothing where an " + std::string(I::kInterfaceName) +
-                    " was needed");
-  }
+  if (!object) throw nothingError<I>();
   if (auto typed = std::dynamic_pointer_cast<I>(object)) return typed;
   throw Error(errc::kNoInterface, std::string(I::kInterfaceName),
               "the object does not offer the interface " + std::string(I::kInterfaceName));
+}
+
+/// Dereferences a handle of interface I, raising errc::kNothing instead of dereferencing
+/// Nothing.
+template <class I>
+I& deref(const std::shared_ptr<I>& object) {
+  if (!object) throw nothingError<I>();
+  return *object;
 }
 
 /// Assigns `object` to a variable of interface I: Nothing stays Nothing, any other object

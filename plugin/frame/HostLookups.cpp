@@ -1,0 +1,22 @@
+#include "frame/HostLookups.hpp"
+
+#include "hostmodel/ItemKind.hpp"
+#include "runtime/HostClasses.hpp"
+
+namespace dd::plugin {
+
+std::shared_ptr<IDDItemId> newItemId(std::string_view name, std::int32_t kind) {
+  auto id = rt::New<IDDItemId>();
+  id->Init(name, kind);
+  return id;
+}
+
+std::shared_ptr<IDDVariable> resolveVariable(const KernelPtr& kernel, std::string_view name) {
+  return use<IDDVariable>(deref(kernel).GetVariable(newItemId(name, ItemKind::kVariable)));
+}
+
+Value readCurrentValue(const KernelPtr& kernel, std::string_view name) {
+  return resolveVariable(kernel, name)->Value();
+}
+
+}  // namespace dd::plugin

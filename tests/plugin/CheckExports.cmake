@@ -1,0 +1,18 @@
+# Fails unless the component's dynamic symbol table defines exactly the five entry points.
+execute_process(COMMAND ${NM} -D --defined-only ${COMPONENT}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${COMPONENT}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(defined "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  list(APPEND defined "${name}")
+endforeach()
+list(SORT defined)
+set(expected DllCanUnloadNow DllGetClassObject DllGetResource DllRegisterServer DllUnregisterServer)
+if(NOT defined STREQUAL expected)
+  message(FATAL_ERROR "the component exports [${defined}], expected [${expected}]")
+endif()
+message(STATUS "exports: ${defined}")

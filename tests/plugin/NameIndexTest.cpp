@@ -1,0 +1,67 @@
+// Name lookup is exact and case-sensitive, and builder rows land at their item's position.
+
+#include "frame/BuilderTable.hpp"
+#include "frame/NameIndex.hpp"
+#include "registration/ItemNames.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+namespace dd::plugin {
+namespace {
+
+constexpr NameIndex kVariables{kVariableNames};
+
+struct LookupCase {
+  std::string_view name;
+  std::optional<std::size_t> position;
+};
+
+TEST(NameIndex, MatchesOnlyTheExactName) {
+  const LookupCase cases[] = {
+      {"units_code", 0},
+      {"tag", 17},
+      {"__ZEL__InterfaceVersion", 131},
+      {"Tag", std::nullopt},    // case counts
+      {"tag ", std::nullopt},   // a trailing blank counts
+      {" tag", std::nullopt},
+      {"ta", std::nullopt},     // no prefix matching
+      {"", std::nullopt},
+      {"pv", std::nullopt},     // a collection, not a variable
+      {std::string_view("tag\0", 4), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kVariables.find(c.name), c.position) << c.name;
+}
+
+// Constant tables: the lookups are answered at compile time too.
+static_assert(kVariables.unique());
+static_assert(kVariables.find("device_status") == 25);
+static_assert(!kVariables.find("xmtr_specific_status_15"));
+
+int builtA = 0;
+int builtB = 0;
+using Counter = void (*)();
+
+constexpr BuilderTable<Counter, 3> kTable{
+    kCollectionNames,
+    std::array<NamedBuilder<Counter>, 2>{{{"DTMData", [] { ++builtA; }}, {"pv", [] { ++builtB; }}}}};
+
+TEST(BuilderTable, FindsRowsByNameAndLeavesOthersWithout) {
+  for (const std::string_view name : {"pv", "DTMData"}) {
+    const Counter* builder = kTable.find(name);
+    ASSERT_NE(builder, nullptr) << name;
+    if (builder) (*builder)();
+  }
+  EXPECT_EQ(builtA, 1);
+  EXPECT_EQ(builtB, 1);
+  EXPECT_EQ(kTable.find("sv"), nullptr);  // an item without a builder
+  EXPECT_TRUE(kTable.contains("sv"));
+  EXPECT_EQ(kTable.find("PV"), nullptr);
+  EXPECT_FALSE(kTable.contains("PV"));
+  EXPECT_EQ(kTable.builtCount(), 2u);
+}
+
+}  // namespace
+}  // namespace dd::plugin

@@ -1,0 +1,13 @@
+#pragma once
+// The subcommands of ddinspect; each adds itself to the application.
+
+#include <CLI/CLI.hpp>
+
+#include "Session.hpp"
+
+namespace ddinspect {
+
+void addInfoCommand(CLI::App& app, Session& session);
+void addRegisterCommands(CLI::App& app, Session& session);
+
+}  // namespace ddinspect

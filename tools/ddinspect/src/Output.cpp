@@ -1,0 +1,42 @@
+#include "Output.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace ddinspect {
+
+void printJson(const Json& document) { std::cout << document.dump(2) << '\n'; }
+
+void printFields(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& rows,
+                 std::string_view indent) {
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  for (const auto& [key, value] : rows) {
+    out << indent << key << std::string(width - key.size() + 2, ' ') << value << '\n';
+  }
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace ddinspect

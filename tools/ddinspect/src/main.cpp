@@ -1,0 +1,51 @@
+// ddinspect: shows a person (or, with --json, a program) what the device-description
+// component tells a host.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "Commands.hpp"
+#include "Session.hpp"
+#include "hostmodel/Error.hpp"
+
+int main(int argc, char** argv) {
+  ddinspect::Session session;
+  CLI::App app{
+      "ddinspect - inspect the device-description component of the Pelora S PH transmitter.\n"
+      "It loads the component like any host: the file given with --component, else the\n"
+      "registered one, else the one built beside this program.",
+      "ddinspect"};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--component", session.options.component,
+                 "Component file to load instead of the registered or built one")
+      ->check(CLI::ExistingFile);
+  app.add_flag("--json", session.options.json, "Print JSON for programs instead of text");
+  app.require_subcommand(1);
+  app.fallthrough();
+
+  ddinspect::addInfoCommand(app, session);
+  ddinspect::addRegisterCommands(app, session);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "ddinspect: error: " << e.what() << "\n(run ddinspect --help for usage)\n";
+    return 2;
+  } catch (const ddinspect::UsageError& e) {
+    std::cerr << "ddinspect: error: " << e.what() << '\n';
+    return 2;
+  } catch (const dd::Error& e) {
+    std::cerr << "ddinspect: error: " << e.description() << " (" << e.source() << ", error 0x"
+              << std::hex << static_cast<std::uint32_t>(e.number()) << std::dec << ")\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "ddinspect: error: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
