@@ -3,7 +3,11 @@
 //
 // A component file is loaded once per process and stays loaded until
 // freeUnusedComponents() finds that it can be unloaded (DllCanUnloadNow), so objects that
-// a host still holds never lose their code.
+// a host still holds never lose their code. Class objects and instances handed out here
+// also hold their Component, so they keep it loaded whatever the component counts.
+//
+// A failing entry point raises dd::Error with the number it returned and the description
+// it left with setErrorInfo(), or a description naming the call when it left none.
 
 #include <cstdint>
 #include <filesystem>
@@ -72,14 +76,17 @@ class DDRT_API Component {
 };
 
 /// Creates "<type library>.<class>" from the component that the registry names for that
-/// type library. Raises errc::kClassNotRegistered when there is no record, errc::kInvalidData
-/// for a broken one, and what loading and creating raise.
+/// type library; the class is what follows the last '.'. Raises errc::kClassNotRegistered
+/// when there is no record or the record does not list the class, errc::kInvalidData for a
+/// broken record, errc::kInvalidArgument for a name not of that form, and what loading and
+/// creating raise.
 DDRT_API ObjectPtr createInstance(std::string_view progId);
 
 /// The component registered under a type library name. Raises like createInstance.
 DDRT_API std::shared_ptr<Component> loadRegistered(std::string_view typeLibrary);
 
-/// Unloads every loaded component that reports it can be unloaded; returns how many.
+/// Unloads every loaded component that reports it can be unloaded and of which no handle,
+/// class object or instance from this runtime is held; returns how many.
 DDRT_API std::size_t freeUnusedComponents();
 
 /// Whether a component is loaded from `file` right now.

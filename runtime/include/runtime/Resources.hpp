@@ -23,12 +23,12 @@
 
 namespace dd::rt {
 
-struct VersionBlock {
+struct DDRT_API VersionBlock {
   std::array<std::uint16_t, 4> fileVersion{};
   std::array<std::uint16_t, 4> productVersion{};
   std::uint32_t fileFlags = 0;
-  std::string fileOS;    ///< "Windows32"
-  std::string fileType;  ///< "DynamicLinkLibrary"
+  std::string fileOS;          ///< "Windows32"
+  std::string fileType;        ///< "DynamicLinkLibrary"
   std::uint16_t language = 0;  ///< 0x0409 US English
   std::uint16_t codePage = 0;  ///< 0x04B0 Unicode
   /// The text part in stored order; a key may have an empty value.
@@ -42,12 +42,16 @@ struct TypeLibraryClass {
   std::string name;
   std::string defaultInterface;
   std::vector<std::string> implements;
+
+  friend bool operator==(const TypeLibraryClass&, const TypeLibraryClass&) = default;
 };
 
 struct TypeLibrary {
   std::string name;
   std::vector<std::string> imports;
   std::vector<TypeLibraryClass> classes;
+
+  friend bool operator==(const TypeLibrary&, const TypeLibrary&) = default;
 };
 
 /// Parse the JSON resources; `origin` names them in error descriptions. Raise
