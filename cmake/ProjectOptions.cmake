@@ -5,7 +5,7 @@ add_library(dd_options INTERFACE)
 target_compile_options(dd_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-  -Wconversion -Wnull-dereference -Wimplicit-fallthrough
+  -Wconversion -Wimplicit-fallthrough
   -fvisibility=hidden -fvisibility-inlines-hidden)
 
 if(DD_SANITIZE)

@@ -1,6 +1,7 @@
 // ddinspect info: who the device is, the component's version block and resources, and the
 // menus that serve the host's standard menu entries.
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -85,6 +86,13 @@ Json collectInfo(Session& session) {
   };
 }
 
+// "0x0409 (1033)".
+std::string hex4(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", value);
+  return std::string(text) + " (" + std::to_string(value) + ")";
+}
+
 void printInfo(const Json& info) {
   auto& out = std::cout;
   out << "Component\n";
@@ -96,7 +104,7 @@ void printInfo(const Json& info) {
               "  ");
   out << "\nDevice\n";
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const auto& [key, value] : info["identity"].items()) rows.emplace_back(key, quoted(value.get<std::string>()));
+  for (const auto& [key, value] : info["identity"].items()) rows.emplace_back(key, quote(value.get<std::string>()));
   printFields(out, rows, "  ");
 
   out << "\nStandard menu entries\n";
@@ -114,7 +122,7 @@ void printInfo(const Json& info) {
 
   out << "\nString table\n";
   rows.clear();
-  for (const auto& [id, text] : info["stringTable"].items()) rows.emplace_back(id, quoted(text.get<std::string>()));
+  for (const auto& [id, text] : info["stringTable"].items()) rows.emplace_back(id, quote(text.get<std::string>()));
   printFields(out, rows, "  ");
 
   const auto& v = info["versionBlock"];
@@ -124,11 +132,11 @@ void printInfo(const Json& info) {
                     {"file flags", std::to_string(v["fileFlags"].get<unsigned>())},
                     {"operating system", v["fileOS"]},
                     {"file type", v["fileType"]},
-                    {"language", std::to_string(v["language"].get<unsigned>())},
-                    {"code page", std::to_string(v["codePage"].get<unsigned>())}},
+                    {"language", hex4(v["language"].get<unsigned>())},
+                    {"code page", hex4(v["codePage"].get<unsigned>())}},
               "  ");
   rows.clear();
-  for (const auto& s : v["strings"]) rows.emplace_back(s["key"], quoted(s["value"].get<std::string>()));
+  for (const auto& s : v["strings"]) rows.emplace_back(s["key"], quote(s["value"].get<std::string>()));
   printFields(out, rows, "    ");
 
   const auto& t = info["typeLibrary"];

@@ -17,7 +17,7 @@ void printFields(std::ostream& out, const std::vector<std::pair<std::string, std
   }
 }
 
-std::string quoted(std::string_view text) {
+std::string quote(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {

@@ -21,6 +21,6 @@ void printFields(std::ostream& out, const std::vector<std::pair<std::string, std
                  std::string_view indent = "");
 
 /// A text in double quotes with C-style escapes, so blanks and control characters show.
-std::string quoted(std::string_view text);
+std::string quote(std::string_view text);
 
 }  // namespace ddinspect
