@@ -1,0 +1,108 @@
+#include "commands/CommandEngine.hpp"
+
+#include <ranges>
+
+#include "frame/HostLookups.hpp"
+#include "hostmodel/ItemKind.hpp"
+#include "runtime/HostClasses.hpp"
+
+namespace dd::plugin::commands {
+namespace {
+
+// DataItemKind codes.
+constexpr std::int32_t kConstantItem = 0;
+constexpr std::int32_t kReferenceItem = 1;
+// Position 1 puts an item ahead of every item already in the list.
+constexpr std::int32_t kFront = 1;
+
+class ItemBuilder {
+ public:
+  ItemBuilder(const KernelPtr& kernel, const ComponentModelPtr& componentModel)
+      : kernel_(kernel), componentModel_(componentModel) {}
+
+  std::shared_ptr<IDDDataItem> operator()(const Const& c) {
+    auto item = rt::New<IDDDataItem>();
+    item->Kind(kConstantItem);
+    item->Constant(Value::Integer(c.value));
+    return item;
+  }
+
+  std::shared_ptr<IDDDataItem> operator()(const Ref& r) {
+    auto item = rt::New<IDDDataItem>();
+    item->Kind(kReferenceItem);
+    item->SetItemId(newItemId(r.variable, ItemKind::kVariable));
+    finish(*item, r.flags);
+    return item;
+  }
+
+  std::shared_ptr<IDDDataItem> operator()(const Chain& c) {
+    auto item = rt::New<IDDDataItem>();
+    item->Kind(kReferenceItem);
+    item->SetItemId(chainedVariableId(kernel_, componentModel_, c.reference,
+                                      diagnostic::kMustBeVariable));
+    finish(*item, c.flags);
+    return item;
+  }
+
+  std::shared_ptr<IDDDataItem> operator()(const Indexed& x) {
+    auto item = rt::New<IDDDataItem>();
+    item->Kind(kReferenceItem);
+    item->SetItemId(indexedElementId(kernel_, componentModel_, x.reference));
+    finish(*item, x.flags);
+    return item;
+  }
+
+ private:
+  // Mask 0, then the flags that are on: info before index.
+  static void finish(IDDDataItem& item, ItemFlags flags) {
+    item.Mask(0);
+    if (flags.info) item.InfoFlag(kTrue);
+    if (flags.index) item.IndexFlag(kTrue);
+  }
+
+  const KernelPtr& kernel_;
+  const ComponentModelPtr& componentModel_;
+};
+
+// Builds the items last to first, each put at the front: the list ends in wire order.
+void fillList(ItemBuilder& build, const std::shared_ptr<IDDDataItemList>& list,
+              std::span<const DataItem> items) {
+  for (const DataItem& item : std::views::reverse(items)) {
+    deref(list).Add(std::visit(build, item), kFront, 0);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<IDDHartCommand> buildCommand(const KernelPtr& kernel,
+                                             const ComponentModelPtr& componentModel,
+                                             std::shared_ptr<IDDHartCommand>& command,
+                                             const CommandDescription& description) {
+  IDDHartCommand& target = deref(command);
+  target.Number(description.number);
+  target.Operation(static_cast<std::int32_t>(description.operation));
+
+  ItemBuilder build(kernel, componentModel);
+  for (const Transaction& t : description.transactions) {
+    auto transaction = rt::New<IDDTransaction>();
+    transaction->Number(t.number);
+    transaction->SetRequest(rt::New<IDDDataItemList>());
+    fillList(build, transaction->Request(), t.request);
+    transaction->SetReply(rt::New<IDDDataItemList>());
+    fillList(build, transaction->Reply(), t.reply);
+    deref(target.Transactions()).Add(transaction);
+  }
+
+  target.SetResponseCodes(rt::New<IDDResponseCodeList>());
+  for (const ResponseCode& r : description.responseCodes) {
+    auto code = rt::New<IDDResponseCode>();
+    code->Value(r.value);
+    code->Type(static_cast<std::int32_t>(r.type));
+    code->Description(r.description);
+    code->Help({});
+    deref(target.ResponseCodes()).Add(code);
+  }
+  return command;
+}
+
+}  // namespace dd::plugin::commands

@@ -1,0 +1,90 @@
+#include "commands/ReferenceChain.hpp"
+
+#include <cstdio>
+
+#include "frame/HostLookups.hpp"
+#include "hostmodel/Grouping.hpp"
+#include "hostmodel/ItemKind.hpp"
+
+namespace dd::plugin {
+namespace {
+
+// The array's own reference (step 1 of every chain).
+std::shared_ptr<IDDReference> arrayReference(const KernelPtr& kernel, std::string_view array) {
+  auto object = deref(kernel).GetItemArray(newItemId(array, ItemKind::kItemArray));
+  return use<IDDItemArray>(object)->Reference();
+}
+
+std::string threeWide(std::int32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", static_cast<int>(n));
+  return text;
+}
+
+}  // namespace
+
+std::string diagnosticLine(const SourcePosition& at, std::string_view text) {
+  std::string line(at.file);
+  line += ": ";
+  line += threeWide(at.line);
+  line += ',';
+  line += threeWide(at.column);
+  line += ": ";
+  line += text;
+  return line;
+}
+
+void writeDiagnostic(const ComponentModelPtr& componentModel, const SourcePosition& at,
+                     std::string_view text) {
+  deref(deref(componentModel).DiagnosticLog()).Write(diagnosticLine(at, text));
+}
+
+std::shared_ptr<IDDReference> followChain(const KernelPtr& kernel,
+                                          const ComponentModelPtr& componentModel,
+                                          const ChainedReference& chain) {
+  auto array = arrayReference(kernel, chain.array);
+  auto element =
+      deref(kernel).GetArrayElement(deref(array).ItemArray(), Value::Integer(chain.index));
+  std::shared_ptr<IDDReference> member;
+  if (!element) {
+    writeDiagnostic(componentModel, chain.at, diagnostic::kEvaluatesToNothing);
+  } else {
+    member = deref(kernel).GetCollectionMember(element->Collection(),
+                                               Value::String(std::string(chain.member)));
+  }
+  // The final test also catches the missing element, which is therefore reported twice.
+  if (!element || !member) {
+    writeDiagnostic(componentModel, chain.at, diagnostic::kEvaluatesToNothing);
+    return nullptr;
+  }
+  return member;
+}
+
+std::shared_ptr<IDDItemId> chainedVariableId(const KernelPtr& kernel,
+                                             const ComponentModelPtr& componentModel,
+                                             const ChainedReference& chain,
+                                             std::string_view notVariableText) {
+  auto member = followChain(kernel, componentModel, chain);
+  if (!member) return nullptr;
+  auto id = member->ItemId();
+  if (deref(id).GetKind() != ItemKind::kVariable) {
+    writeDiagnostic(componentModel, chain.at, notVariableText);
+    return nullptr;
+  }
+  return id;
+}
+
+std::shared_ptr<IDDItemId> indexedElementId(const KernelPtr& kernel,
+                                            const ComponentModelPtr& componentModel,
+                                            const IndexedReference& reference) {
+  auto array = arrayReference(kernel, reference.array);
+  const Value index = readCurrentValue(kernel, reference.indexVariable);
+  auto element = deref(kernel).GetArrayElement(deref(array).ItemArray(), index);
+  if (!element) {
+    writeDiagnostic(componentModel, reference.at, diagnostic::kEvaluatesToNothing);
+    return nullptr;
+  }
+  return element->ItemId();
+}
+
+}  // namespace dd::plugin
