@@ -9,5 +9,7 @@ namespace ddinspect {
 
 void addInfoCommand(CLI::App& app, Session& session);
 void addRegisterCommands(CLI::App& app, Session& session);
+void addItemsCommand(CLI::App& app, Session& session);
+void addTraceCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -61,4 +61,18 @@ std::shared_ptr<dd::rt::Component> Session::component() {
   return component_;
 }
 
+dd::host::ReferenceHost& Session::host() {
+  if (!host_) host_ = dd::host::openReferenceHost(componentPath());
+  return *host_;
+}
+
+dd::host::ReferenceHost& Session::initializedHost() {
+  auto& h = host();
+  if (!initialized_) {
+    h.initialize();
+    initialized_ = true;
+  }
+  return h;
+}
+
 }  // namespace ddinspect

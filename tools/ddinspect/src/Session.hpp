@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/ReferenceHost.hpp"
 #include "runtime/Component.hpp"
 
 namespace ddinspect {
@@ -33,6 +34,11 @@ class Session {
   std::string componentOrigin();
   /// The loaded component.
   std::shared_ptr<dd::rt::Component> component();
+  /// A reference host around the component's data model (made on first use, not yet
+  /// initialised).
+  dd::host::ReferenceHost& host();
+  /// The host after the eight Init operations.
+  dd::host::ReferenceHost& initializedHost();
 
  private:
   void resolve();
@@ -40,6 +46,8 @@ class Session {
   std::filesystem::path path_;
   std::string origin_;
   std::shared_ptr<dd::rt::Component> component_;
+  std::unique_ptr<dd::host::ReferenceHost> host_;
+  bool initialized_ = false;
 };
 
 }  // namespace ddinspect

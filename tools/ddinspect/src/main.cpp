@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   app.fallthrough();
 
   ddinspect::addInfoCommand(app, session);
+  ddinspect::addItemsCommand(app, session);
+  ddinspect::addTraceCommand(app, session);
   ddinspect::addRegisterCommands(app, session);
 
   try {
