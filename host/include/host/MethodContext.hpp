@@ -1,0 +1,131 @@
+#pragma once
+// The method context of the reference host, the script a caller gives a method run, and
+// the log of the builtins the run called.
+//
+// Values assigned through a context wait in that context's pending set until its
+// SaveValues commits them to the value store. Abort states and abort lists come from the
+// script; a command send is answered by finding the registered command of that number.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/HostObject.hpp"
+#include "host/ValueStore.hpp"
+#include "hostmodel/ItemKind.hpp"
+#include "hostmodel/Method.hpp"
+#include "hostmodel/Value.hpp"
+
+namespace dd::host {
+
+class ComponentModel;
+
+/// An entry of a scripted abort list.
+struct ScriptedItemId {
+  std::string name;
+  std::int32_t kind = ItemKind::kMethod;
+};
+
+/// What the host answers a method run.
+struct MethodScript {
+  /// Answered by GetAbortState one after the other, across the contexts of the run; 0
+  /// once they are used up.
+  std::vector<std::int16_t> abortStates;
+  /// The abort list; AbortMethods answers a new list of these each time it is asked.
+  std::vector<ScriptedItemId> abortMethods;
+  /// Written into byte 0 of the status buffer by SendCommandWithStatus.
+  std::uint8_t responseCode = 0;
+};
+
+/// One builtin called during a method run (and each context creation, as
+/// "CreateMethodContext", so nested bodies show where they start).
+struct BuiltinCall {
+  /// The body that called it: the name its context was created for.
+  std::string method;
+  /// "SendCommand", "AssignInteger", ...
+  std::string name;
+  /// Display texts of the arguments.
+  std::vector<std::string> arguments;
+  /// Display text of the result; empty when the builtin answers nothing.
+  std::string result;
+  /// Sends only: the command that number stands for; nothing when no command has it.
+  std::optional<std::string> command;
+
+  friend bool operator==(const BuiltinCall&, const BuiltinCall&) = default;
+};
+
+/// `perform_master_reset: SendCommand(42) -> 0 [perform_master_reset_42]`; an unknown
+/// command shows as `[unknown command]`.
+std::string format(const BuiltinCall& call);
+
+/// The builtins of one method run, in order, shared by its nested contexts.
+struct MethodLog {
+  std::vector<BuiltinCall> calls;
+};
+
+/// The state the contexts of one run share.
+struct MethodRunState {
+  MethodScript script;
+  /// How many scripted abort states have been answered.
+  std::size_t abortStatesAnswered = 0;
+  std::shared_ptr<MethodLog> log = std::make_shared<MethodLog>();
+};
+
+class MethodContext final : public HostObject, public IDDMethodContext, public IDDMethodContextEx {
+ public:
+  MethodContext(std::shared_ptr<CallRecorder> recorder, std::shared_ptr<ValueStore> values,
+                std::shared_ptr<MethodRunState> run, std::weak_ptr<const ComponentModel> commands,
+                std::string method);
+
+  void GetAbortState(std::int16_t& state) override;
+  std::shared_ptr<IDDItemIdList> AbortMethods() override;
+
+  Boolean AssignFloat(std::string_view variable, double value) override;
+  Boolean AssignInteger(std::string_view variable, std::int16_t value) override;
+  /// The destination takes the source's pending value, else its stored value.
+  Boolean AssignVariable(std::string_view destination, std::string_view source) override;
+  /// The pending value, else the stored one, as a 16-bit integer: Empty counts as 0 and a
+  /// fraction is rounded to the nearest whole number (ties to even); Null, a text or a
+  /// value outside -32768..32767 raises a dd::Error.
+  std::int16_t GetIntegerValue(std::string_view variable) override;
+  /// Commits the pending values to the value store; answers 0.
+  std::int32_t SaveValues() override;
+
+  /// Answers 0 when a registered command has that number, 1 when none has.
+  std::int32_t SendCommand(std::int16_t command) override;
+  /// As SendCommand, and writes the scripted response code into byte 0 of `status`, which
+  /// must be a byte buffer of this host with at least one byte.
+  std::int32_t SendCommandWithStatus(std::int16_t command,
+                                     std::shared_ptr<IDDByteBuffer>& status) override;
+  void ReportResponseCode(std::int16_t command, std::int16_t responseCode) override;
+
+  void SetAllHandlingA(std::int32_t action) override;
+  void SetAllHandlingB(std::int32_t action) override;
+  void SetMaskHandlingA(std::int32_t mask, std::int32_t action) override;
+  void SetMaskHandlingB(std::int32_t mask, std::int32_t action) override;
+
+  /// The body this context was created for.
+  const std::string& method() const noexcept { return method_; }
+  /// Assigned values not saved yet.
+  const ValueStore::Entries& pending() const noexcept { return pending_; }
+  const std::shared_ptr<MethodRunState>& run() const noexcept { return run_; }
+
+ private:
+  Value currentValue(std::string_view variable) const;
+  std::optional<std::string> findCommand(std::int16_t number) const;
+  void log(std::string_view name, std::vector<std::string> arguments, std::string result = {},
+           std::optional<std::string> command = std::nullopt);
+
+  std::shared_ptr<ValueStore> values_;
+  std::shared_ptr<MethodRunState> run_;
+  std::weak_ptr<const ComponentModel> commands_;
+  std::string method_;
+  ValueStore::Entries pending_;
+};
+
+}  // namespace dd::host

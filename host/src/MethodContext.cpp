@@ -1,0 +1,224 @@
+// The method context: builtins of a method run, recorded in the run's log.
+
+#include "host/MethodContext.hpp"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "host/ComponentModel.hpp"
+#include "host/ItemId.hpp"
+#include "host/Method.hpp"
+
+namespace dd::host {
+
+std::string format(const BuiltinCall& call) {
+  std::string line = call.method + ": " + call.name + "(";
+  for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += call.arguments[i];
+  }
+  line += ')';
+  if (!call.result.empty()) line += " -> " + call.result;
+  if (call.name == "SendCommand" || call.name == "SendCommandWithStatus") {
+    line += " [" + call.command.value_or("unknown command") + "]";
+  }
+  return line;
+}
+
+MethodContext::MethodContext(std::shared_ptr<CallRecorder> recorder,
+                             std::shared_ptr<ValueStore> values,
+                             std::shared_ptr<MethodRunState> run,
+                             std::weak_ptr<const ComponentModel> commands, std::string method)
+    : HostObject(std::move(recorder), "DDMethodContext", IDDMethodContext::kInterfaceName),
+      values_(std::move(values)),
+      run_(std::move(run)),
+      commands_(std::move(commands)),
+      method_(std::move(method)) {
+  if (!values_) raiseNothing("DDMethodContext", "the value store");
+  if (!run_) raiseNothing("DDMethodContext", "the method run");
+}
+
+void MethodContext::log(std::string_view name, std::vector<std::string> arguments,
+                        std::string result, std::optional<std::string> command) {
+  run_->log->calls.push_back(BuiltinCall{method_, std::string(name), std::move(arguments),
+                                         std::move(result), std::move(command)});
+}
+
+void MethodContext::GetAbortState(std::int16_t& state) {
+  state = call("GetAbortState", [&] {
+    const auto& states = run_->script.abortStates;
+    const std::int16_t next =
+        run_->abortStatesAnswered < states.size() ? states[run_->abortStatesAnswered++] : 0;
+    log("GetAbortState", {}, displayText(next));
+    return next;
+  });
+}
+
+std::shared_ptr<IDDItemIdList> MethodContext::AbortMethods() {
+  return call("AbortMethods", [&] {
+    auto list = std::make_shared<ItemIdList>(recorder());
+    for (const auto& entry : run_->script.abortMethods) {
+      list->append(std::make_shared<ItemId>(recorder(), entry.name, entry.kind));
+    }
+    std::shared_ptr<IDDItemIdList> result = list;
+    log("AbortMethods", {}, displayText(result));
+    return result;
+  });
+}
+
+Boolean MethodContext::AssignFloat(std::string_view variable, double value) {
+  return call(
+             "AssignFloat",
+             [&] {
+               pending_.insert_or_assign(std::string(variable), Value::Double(value));
+               log("AssignFloat", {displayText(variable), displayText(value)},
+                   displayText(AsBoolean{kTrue}));
+               return AsBoolean{kTrue};
+             },
+             variable, value)
+      .value;
+}
+
+Boolean MethodContext::AssignInteger(std::string_view variable, std::int16_t value) {
+  return call(
+             "AssignInteger",
+             [&] {
+               pending_.insert_or_assign(std::string(variable), Value::Integer(value));
+               log("AssignInteger", {displayText(variable), displayText(value)},
+                   displayText(AsBoolean{kTrue}));
+               return AsBoolean{kTrue};
+             },
+             variable, value)
+      .value;
+}
+
+Boolean MethodContext::AssignVariable(std::string_view destination, std::string_view source) {
+  return call(
+             "AssignVariable",
+             [&] {
+               pending_.insert_or_assign(std::string(destination), currentValue(source));
+               log("AssignVariable", {displayText(destination), displayText(source)},
+                   displayText(AsBoolean{kTrue}));
+               return AsBoolean{kTrue};
+             },
+             destination, source)
+      .value;
+}
+
+Value MethodContext::currentValue(std::string_view variable) const {
+  const auto it = pending_.find(variable);
+  return it != pending_.end() ? it->second : values_->get(variable);
+}
+
+std::int16_t MethodContext::GetIntegerValue(std::string_view variable) {
+  return call(
+      "GetIntegerValue",
+      [&] {
+        const Value value = currentValue(variable);
+        const Source where = source("GetIntegerValue");
+        const std::string name = quotedText(variable);
+        if (!value.isEmpty() && !value.isNumber()) {
+          throw Error(errc::kInvalidArgument, where.text(),
+                      "the value of " + name + " is " + displayText(value) + ", not a number");
+        }
+        const double number = std::nearbyint(value.number().value_or(0.0));
+        if (!(number >= std::numeric_limits<std::int16_t>::min() &&
+              number <= std::numeric_limits<std::int16_t>::max())) {
+          throw Error(errc::kOutOfRange, where.text(),
+                      "the value of " + name + " (" + displayText(value) +
+                          ") does not fit a 16-bit integer");
+        }
+        const auto result = static_cast<std::int16_t>(number);
+        log("GetIntegerValue", {displayText(variable)}, displayText(result));
+        return result;
+      },
+      variable);
+}
+
+std::int32_t MethodContext::SaveValues() {
+  return call("SaveValues", [&] {
+    for (auto& [name, value] : pending_) values_->set(name, std::move(value));
+    pending_.clear();
+    const std::int32_t result = 0;
+    log("SaveValues", {}, displayText(result));
+    return result;
+  });
+}
+
+std::optional<std::string> MethodContext::findCommand(std::int16_t number) const {
+  const auto commands = commands_.lock();
+  return commands ? commands->findCommand(number) : std::nullopt;
+}
+
+std::int32_t MethodContext::SendCommand(std::int16_t command) {
+  return call(
+      "SendCommand",
+      [&] {
+        auto name = findCommand(command);
+        const std::int32_t result = name ? 0 : 1;
+        log("SendCommand", {displayText(command)}, displayText(result), std::move(name));
+        return result;
+      },
+      command);
+}
+
+std::int32_t MethodContext::SendCommandWithStatus(std::int16_t command,
+                                                  std::shared_ptr<IDDByteBuffer>& status) {
+  return call(
+      "SendCommandWithStatus",
+      [&] {
+        const Source where = source("SendCommandWithStatus");
+        const auto buffer = requireHost<ByteBuffer>(status, where, "the status buffer");
+        if (buffer->bytes().empty()) {
+          throw Error(errc::kOutOfRange, where.text(),
+                      "the status buffer has no byte to take the response code");
+        }
+        auto name = findCommand(command);
+        buffer->setByte(0, run_->script.responseCode);
+        const std::int32_t result = name ? 0 : 1;
+        log("SendCommandWithStatus", {displayText(command), displayText(status)},
+            displayText(result), std::move(name));
+        return result;
+      },
+      command, status);
+}
+
+void MethodContext::ReportResponseCode(std::int16_t command, std::int16_t responseCode) {
+  call(
+      "ReportResponseCode",
+      [&] {
+        log("ReportResponseCode", {displayText(command), displayText(responseCode)});
+      },
+      command, responseCode);
+}
+
+void MethodContext::SetAllHandlingA(std::int32_t action) {
+  call(
+      "SetAllHandlingA", [&] { log("SetAllHandlingA", {displayText(action)}); }, action);
+}
+
+void MethodContext::SetAllHandlingB(std::int32_t action) {
+  call(
+      "SetAllHandlingB", [&] { log("SetAllHandlingB", {displayText(action)}); }, action);
+}
+
+void MethodContext::SetMaskHandlingA(std::int32_t mask, std::int32_t action) {
+  call(
+      "SetMaskHandlingA",
+      [&] {
+        log("SetMaskHandlingA", {displayText(mask), displayText(action)});
+      },
+      mask, action);
+}
+
+void MethodContext::SetMaskHandlingB(std::int32_t mask, std::int32_t action) {
+  call(
+      "SetMaskHandlingB",
+      [&] {
+        log("SetMaskHandlingB", {displayText(mask), displayText(action)});
+      },
+      mask, action);
+}
+
+}  // namespace dd::host
