@@ -11,5 +11,6 @@ void addInfoCommand(CLI::App& app, Session& session);
 void addRegisterCommands(CLI::App& app, Session& session);
 void addItemsCommand(CLI::App& app, Session& session);
 void addTraceCommand(CLI::App& app, Session& session);
+void addShowCommands(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

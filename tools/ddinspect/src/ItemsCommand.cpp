@@ -13,7 +13,9 @@ namespace {
 
 Json idListJson(const dd::host::ItemIdList& list) {
   Json ids = Json::array();
-  for (const auto& id : list.ids()) ids.push_back(Json{{"name", id->name()}, {"kind", id->kind()}});
+  for (const auto& id : list.entries()) {
+    ids.push_back(Json{{"name", id->name()}, {"kind", id->kind()}});
+  }
   return ids;
 }
 
@@ -36,7 +38,8 @@ void addItemsCommand(CLI::App& app, Session& session) {
     auto& host = session.initializedHost();
     Json list = Json::array();
     for (const auto& entry : host.registry().entries()) {
-      const auto& id = entry->id();
+      const auto id = entry->itemId();
+      if (!id) continue;
       if (only && id->kind() != *only) continue;
       list.push_back(Json{{"name", id->name()}, {"kind", id->kind()},
                           {"kindName", itemKindWord(id->kind())}});
@@ -57,8 +60,8 @@ void addItemsCommand(CLI::App& app, Session& session) {
     }
     std::cout << list.size() << " items";
     if (!only) {
-      std::cout << "; CommandList holds " << host.commandList().ids().size()
-                << " ids, RelationList " << host.relationList().ids().size();
+      std::cout << "; CommandList holds " << host.commandList().entries().size()
+                << " ids, RelationList " << host.relationList().entries().size();
     }
     std::cout << '\n';
   });

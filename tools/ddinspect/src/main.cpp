@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   ddinspect::addInfoCommand(app, session);
   ddinspect::addItemsCommand(app, session);
   ddinspect::addTraceCommand(app, session);
+  ddinspect::addShowCommands(app, session);
   ddinspect::addRegisterCommands(app, session);
 
   try {

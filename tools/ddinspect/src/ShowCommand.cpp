@@ -1,0 +1,125 @@
+// ddinspect show NAME and ddinspect dump: items as the host holds them after a build, under
+// current values the user sets first.
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+#include "ItemKinds.hpp"
+#include "ItemViews.hpp"
+#include "ValueText.hpp"
+
+namespace ddinspect {
+namespace {
+
+struct BuildOptions {
+  std::vector<std::string> settings;  // VARIABLE=VALUE
+  std::string language = "en";
+};
+
+void addBuildOptions(CLI::App& command, BuildOptions& options) {
+  command.add_option("--set", options.settings,
+                     "Give the host a current value first: VARIABLE=VALUE (repeatable). VALUE is "
+                     "a number (0x.. for hex), empty, null, true, false or \"text\"");
+  command.add_option("--lang", options.language, "Language a person reads: en, fr, de or kt");
+}
+
+Language chosenLanguage(const BuildOptions& options) {
+  auto language = parseLanguage(options.language);
+  if (!language) throw UsageError("unknown language \"" + options.language + "\"; use en, fr, de or kt");
+  return *language;
+}
+
+// Reads every --set before anything is built, so a mistake changes nothing.
+std::map<std::string, dd::Value> readSettings(dd::host::ReferenceHost& host,
+                                              const BuildOptions& options) {
+  std::map<std::string, dd::Value> values;
+  for (const auto& setting : options.settings) {
+    const auto equals = setting.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      throw UsageError("--set " + setting + ": write VARIABLE=VALUE");
+    }
+    const std::string name = setting.substr(0, equals);
+    if (!host.variable(name)) throw UsageError("--set " + setting + ": there is no variable " + name);
+    values[name] = parseValue(std::string_view(setting).substr(equals + 1));
+  }
+  return values;
+}
+
+// The host with the user's values, and the arrays, collections and code tables that other
+// items look up.
+dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options) {
+  auto& host = session.initializedHost();
+  for (const auto& [name, value] : readSettings(host, options)) host.values().set(name, value);
+  host.prepareLookups();
+  return host;
+}
+
+Json describe(ViewContext& context, const std::string& name, std::int32_t kind) {
+  context.host.log().clear();
+  Json description = itemView(kind).describe(context, name);
+  description["diagnostics"] = context.host.log().lines();
+  return description;
+}
+
+void print(ViewContext& context, const Json& description, std::int32_t kind) {
+  itemView(kind).print(context, description, std::cout);
+  const auto& lines = description["diagnostics"];
+  if (!lines.empty()) {
+    std::cout << "diagnostic log:\n";
+    for (const auto& line : lines) std::cout << "  " << line.get<std::string>() << '\n';
+  }
+}
+
+}  // namespace
+
+void addShowCommands(CLI::App& app, Session& session) {
+  auto showOptions = std::make_shared<BuildOptions>();
+  auto name = std::make_shared<std::string>();
+  auto* show = app.add_subcommand(
+      "show", "One item as the host holds it after the component built it, with the lines it "
+              "wrote to the diagnostic log");
+  show->add_option("NAME", *name, "Item name (exact, case-sensitive)")->required();
+  addBuildOptions(*show, *showOptions);
+  show->callback([&session, showOptions, name] {
+    const Language language = chosenLanguage(*showOptions);
+    auto& host = preparedHost(session, *showOptions);
+    const auto kind = registeredKind(host, *name);
+    if (!kind) throw UsageError("the component has no item named \"" + *name + "\"");
+    ViewContext context{host, language};
+    const Json description = describe(context, *name, *kind);
+    if (session.options.json) {
+      printJson(description);
+    } else {
+      print(context, description, *kind);
+    }
+  });
+
+  auto dumpOptions = std::make_shared<BuildOptions>();
+  auto* dump = app.add_subcommand(
+      "dump", "Every item as the host holds it after the component built it, in registration "
+              "order");
+  addBuildOptions(*dump, *dumpOptions);
+  dump->callback([&session, dumpOptions] {
+    const Language language = chosenLanguage(*dumpOptions);
+    auto& host = preparedHost(session, *dumpOptions);
+    ViewContext context{host, language};
+    Json items = Json::array();
+    for (const auto& entry : host.registry().entries()) {
+      const auto id = entry->itemId();
+      if (!id) continue;
+      Json description = describe(context, id->name(), id->kind());
+      if (session.options.json) {
+        items.push_back(std::move(description));
+      } else {
+        print(context, description, id->kind());
+        std::cout << '\n';
+      }
+    }
+    if (session.options.json) printJson(Json{{"items", items}});
+  });
+}
+
+}  // namespace ddinspect
