@@ -6,6 +6,7 @@
 // kind's items does not compile. An item without a row builds nothing: its Compute
 // operation hands the host object back unchanged.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -32,6 +33,17 @@ struct NamedBuilder {
   std::string_view name;
   Builder builder;
 };
+
+/// The rows of several lists as one list, for a kind whose builders live in several files.
+template <class Builder, std::size_t... M>
+consteval auto concatRows(const std::array<NamedBuilder<Builder>, M>&... lists) {
+  std::array<NamedBuilder<Builder>, (M + ... + 0)> rows{};
+  std::size_t next = 0;
+  ((std::copy(lists.begin(), lists.end(), rows.begin() + static_cast<std::ptrdiff_t>(next)),
+    next += M),
+   ...);
+  return rows;
+}
 
 template <class Builder, std::size_t N>
 class BuilderTable {
