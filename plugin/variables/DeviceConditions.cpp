@@ -25,13 +25,14 @@ constexpr ThresholdRange kThresholdRanges[] = {
     {UnitCode::kDegreesFahrenheit, -Constant::Integer(50), Constant::Integer(300)},
 };
 // Any other unit, percent among them.
-constexpr ThresholdRange kOtherUnitRange{0, Constant::Integer(0), Constant::Double(9999.9)};
+constexpr Constant kOtherUnitMinimum = Constant::Integer(0);
+constexpr Constant kOtherUnitMaximum = Constant::Double(9999.9);
 
-const ThresholdRange& thresholdRangeFor(const Value& unit) {
+const ThresholdRange* thresholdRangeFor(const Value& unit) {
   for (const auto& range : kThresholdRanges) {
-    if (isEqual(unit, Value::Integer(range.unit))) return range;
+    if (isEqual(unit, Value::Integer(range.unit))) return &range;
   }
-  return kOtherUnitRange;
+  return nullptr;
 }
 
 bool equals(const Value& value, std::int16_t constant) {
@@ -53,11 +54,13 @@ std::string_view zeroPointCH2Format(const KernelPtr& kernel) {
 }
 
 Constant thresholdMinimumFor(const Value& unit) {
-  return thresholdRangeFor(unit).minimum;
+  const ThresholdRange* range = thresholdRangeFor(unit);
+  return range ? range->minimum : kOtherUnitMinimum;
 }
 
 Constant thresholdMaximumFor(const Value& unit) {
-  return thresholdRangeFor(unit).maximum;
+  const ThresholdRange* range = thresholdRangeFor(unit);
+  return range ? range->maximum : kOtherUnitMaximum;
 }
 
 std::span<const EnumEntry> dravActivePrograms(const KernelPtr& kernel) {

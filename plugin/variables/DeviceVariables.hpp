@@ -8,6 +8,7 @@
 // header_status sets its handling last, after its entries, because its handling follows
 // current values.
 
+#include <algorithm>
 #include <array>
 
 #include "frame/ItemBuilders.hpp"
@@ -329,6 +330,17 @@ inline constexpr std::array<NamedBuilder<VariableBuilder>, 35> kDeviceOwnVariabl
 }};
 
 // clang-format on
+
+// Every bound is the highest value among the entries its variable can offer.
+static_assert(std::ranges::max(kOffOn, {}, &EnumEntry::value).value == 1);
+static_assert(std::ranges::max(kEditions, {}, &EnumEntry::value).value == 3);
+static_assert(std::ranges::max(kAssemblyPositions, {}, &EnumEntry::value).value == 2);
+static_assert(std::ranges::max(kMirvaloPrograms, {}, &EnumEntry::value).value == 3);
+static_assert(std::ranges::max(kDravikPrograms, {}, &EnumEntry::value).value == 8);
+static_assert(std::ranges::max(kDravanePrograms, {}, &EnumEntry::value).value == 8);
+static_assert(std::ranges::max(kHeaderStatusEntries, {}, &EnumEntry::value).value == 1);
+static_assert(std::ranges::max(kMeasuringUnits) == UnitCode::kPh);
+static_assert(std::ranges::max(kZeroPointUnits) == UnitCode::kPh);
 
 /// The 60 device-specific variables: 35 of their own and five per limit contact.
 inline constexpr auto kDeviceVariables =
