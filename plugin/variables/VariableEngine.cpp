@@ -131,8 +131,10 @@ class StepRunner {
     type().SetSize(1);
     auto array =
         use<IDDItemArray>(deref(kernel_).GetItemArray(newItemId(s.array, ItemKind::kItemArray)));
-    type().SetIndexedArray(deref(array->Reference()).ItemArray());
-    type().SetIndexValues(rt::New<IDDIndexValueList>());
+    const ObjectPtr indexed = deref(array->Reference()).ItemArray();
+    type().SetIndexedArray(indexed);
+    const auto values = rt::New<IDDIndexValueList>();
+    type().SetIndexValues(values);
     // The valid values are the array's element indexes as they are now, in its order.
     auto elements = use<IDDItemArray>(type().IndexedArray())->Elements();
     const std::int32_t count = deref(elements).Count();
