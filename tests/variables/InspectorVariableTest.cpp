@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,8 +31,11 @@ std::string readFile(const std::string& path) {
 }
 
 Outcome ddinspect(const std::string& arguments) {
-  const std::string out = ::testing::TempDir() + "ddinspect_out.txt";
-  const std::string err = ::testing::TempDir() + "ddinspect_err.txt";
+  // Test cases may run at the same time as separate processes: files of their own.
+  const std::string base = ::testing::TempDir() + "ddinspect_" + std::to_string(::getpid()) + "_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = base + ".out";
+  const std::string err = base + ".err";
   const std::string command = std::string("'") + DDINSPECT_FILE + "' --component '" +
                               componentFile().string() + "' " + arguments + " >'" + out + "' 2>'" +
                               err + "'";
@@ -39,6 +44,8 @@ Outcome ddinspect(const std::string& arguments) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = readFile(out);
   run.err = readFile(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
   return run;
 }
 
