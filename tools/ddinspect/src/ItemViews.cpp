@@ -35,14 +35,10 @@ constexpr std::int32_t kKinds[] = {dd::ItemKind::kVariable,     dd::ItemKind::kC
 
 const ItemView& itemView(std::int32_t kind) {
   switch (kind) {
-    case dd::ItemKind::kVariable:
-      return kVariableView;
-    case dd::ItemKind::kItemArray:
-      return kItemArrayView;
-    case dd::ItemKind::kCollection:
-      return kCollectionView;
-    default:
-      return kBuiltOnlyView;
+    case dd::ItemKind::kVariable: return kVariableView;
+    case dd::ItemKind::kItemArray: return kItemArrayView;
+    case dd::ItemKind::kCollection: return kCollectionView;
+    default: return kBuiltOnlyView;
   }
 }
 
