@@ -8,6 +8,7 @@
 namespace ddinspect {
 
 // The views of the item kinds, each in its own file.
+extern const ItemView kVariableView;
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
 
@@ -34,6 +35,7 @@ constexpr std::int32_t kKinds[] = {dd::ItemKind::kVariable,     dd::ItemKind::kC
 
 const ItemView& itemView(std::int32_t kind) {
   switch (kind) {
+    case dd::ItemKind::kVariable: return kVariableView;
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
     default: return kBuiltOnlyView;
