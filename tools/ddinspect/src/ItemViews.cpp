@@ -10,6 +10,8 @@ namespace ddinspect {
 // The views of the item kinds, each in its own file.
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
+extern const ItemView kCommandView;
+extern const ItemView kRelationView;
 
 namespace {
 
@@ -36,6 +38,8 @@ const ItemView& itemView(std::int32_t kind) {
   switch (kind) {
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
+    case dd::ItemKind::kCommand: return kCommandView;
+    case dd::ItemKind::kUnitRelation: return kRelationView;
     default: return kBuiltOnlyView;
   }
 }
