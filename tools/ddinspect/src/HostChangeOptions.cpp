@@ -63,23 +63,29 @@ dd::host::RedirectMember redirectMember(const std::string& option) {
 
 const char* const kHostChangeHelp =
     "To see what the component does with another host's lists, change the host's arrays and "
-    "collections after they are built and before NAME is built: --remove-element, "
+    "collections after they are built and before the items are built: --remove-element, "
     "--remove-member, --redirect-member. Give variable_array_index a value that is no element "
     "index with --set variable_array_index=0. Showing a changed array or collection itself "
     "builds it again, which undoes its own change.";
 
 void addHostChangeOptions(CLI::App& command, HostChangeOptions& options) {
-  command.add_option("--remove-element", options.removeElements,
-                     "Remove an element from an item array first: ARRAY:INDEX, e.g. "
-                     "dynamic_variables:1 (repeatable)");
-  command.add_option("--remove-member", options.removeMembers,
-                     "Remove a member from a collection first: COLLECTION:MEMBER, e.g. "
-                     "pv:UPPER_RANGE_VALUE (repeatable)");
-  command.add_option("--redirect-member", options.redirectMembers,
-                     "Make a collection member refer to another registered item first: "
-                     "COLLECTION:MEMBER=KIND:NAME, e.g. pv:RANGE_UNITS=menu:root_menu "
-                     "(repeatable; KIND: " +
-                         std::string(kItemKindWords) + ")");
+  command
+      .add_option("--remove-element", options.removeElements,
+                  "Remove an element from an item array first: ARRAY:INDEX, e.g. "
+                  "dynamic_variables:1 (repeatable)")
+      ->type_name("ARRAY:INDEX");
+  command
+      .add_option("--remove-member", options.removeMembers,
+                  "Remove a member from a collection first: COLLECTION:MEMBER, e.g. "
+                  "pv:UPPER_RANGE_VALUE (repeatable)")
+      ->type_name("COLLECTION:MEMBER");
+  command
+      .add_option("--redirect-member", options.redirectMembers,
+                  "Make a collection member refer to another registered item first: "
+                  "COLLECTION:MEMBER=KIND:NAME, e.g. pv:RANGE_UNITS=menu:root_menu "
+                  "(repeatable; KIND: " +
+                      std::string(kItemKindWords) + ")")
+      ->type_name("COLLECTION:MEMBER=KIND:NAME");
 }
 
 std::vector<dd::host::HostChange> readHostChanges(const HostChangeOptions& options) {
