@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,8 +33,10 @@ std::string readFile(const std::string& path) {
 
 // Runs ddinspect on the component of this build with `arguments` (none holds a quote).
 Outcome ddinspect(const std::vector<std::string>& arguments) {
-  const std::string out = ::testing::TempDir() + "ddinspect_out.txt";
-  const std::string err = ::testing::TempDir() + "ddinspect_err.txt";
+  // Files of this process: test cases may run in parallel processes.
+  const std::string stem = ::testing::TempDir() + "ddinspect_" + std::to_string(::getpid());
+  const std::string out = stem + "_out.txt";
+  const std::string err = stem + "_err.txt";
   std::string command =
       std::string("'") + DD_DDINSPECT + "' --component '" + DD_COMPONENT_FILE + "'";
   for (const auto& argument : arguments) command += " '" + argument + "'";
@@ -42,6 +46,8 @@ Outcome ddinspect(const std::vector<std::string>& arguments) {
   if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.out = readFile(out);
   run.err = readFile(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
   return run;
 }
 
