@@ -20,7 +20,9 @@ constexpr std::array<std::string_view, 7> kResponseTypes = {
     "success",    "data-entry warning", "misc warning", "data-entry error",
     "mode error", "not used",           "misc error",
 };
+// DataItemKind codes.
 constexpr std::array<std::string_view, 2> kItemKinds = {"constant", "reference"};
+constexpr std::int32_t kReferenceItem = 1;
 
 template <std::size_t N>
 Json codeJson(const std::optional<std::int32_t>& code,
@@ -58,7 +60,7 @@ Json constantJson(const std::optional<dd::Value>& constant) {
 Json dataItemJson(ReachedVariables& reached, const dd::host::DataItem& item) {
   Json d{{"kind", codeJson(item.kind(), kItemKinds)}};
   if (item.constant()) d["constant"] = constantJson(item.constant());
-  if (item.itemId() || item.kind() == 1) {
+  if (item.itemId() || item.kind() == kReferenceItem) {
     d["item"] = itemIdJson(item.itemId());
     d["type"] = item.itemId() ? reached.typeOf(*item.itemId()) : Json(nullptr);
   }
