@@ -40,5 +40,8 @@ BENCHMARK_CAPTURE(BM_BuildItem, units_code_173_entries, std::string("units_code"
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildItem, variable_array_44_elements, std::string("variable_array"))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildItem, write_member_17_transactions,
+                  std::string("write_member_of_variable_array"))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace ddinspect {
 extern const ItemView kVariableView;
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
+extern const ItemView kCommandView;
+extern const ItemView kRelationView;
 
 namespace {
 
@@ -38,6 +40,8 @@ const ItemView& itemView(std::int32_t kind) {
     case dd::ItemKind::kVariable: return kVariableView;
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
+    case dd::ItemKind::kCommand: return kCommandView;
+    case dd::ItemKind::kUnitRelation: return kRelationView;
     default: return kBuiltOnlyView;
   }
 }
