@@ -64,7 +64,7 @@ Json treeOf(ViewContext& context, const std::string& name, OpenMenus& open);
 // Adds to an entry what a host shows for it: the item's label, the current value, the
 // menu it opens.
 void complete(ViewContext& context, Json& entry, OpenMenus& open) {
-  const Json& item = entry["item"];
+  const Json item = entry["item"];  // a copy: adding keys to the entry moves its members
   if (item.is_null() || item.contains("unset")) return;
   const std::string name = item["name"].get<std::string>();
   const std::optional<std::int32_t> kind = parseItemKind(item["kind"].get<std::string>());
