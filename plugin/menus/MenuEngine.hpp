@@ -21,4 +21,7 @@ std::shared_ptr<IDDMenu> buildFromDescription(const KernelPtr& kernel, const Com
   return buildMenu(kernel, menu, Description);
 }
 
+/// One row of the menu builder table: a menu's name and its builder.
+using MenuRow = NamedBuilder<AttributeBuilder<IDDMenu>>;
+
 }  // namespace dd::plugin::menus

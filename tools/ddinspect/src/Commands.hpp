@@ -12,6 +12,7 @@ void addRegisterCommands(CLI::App& app, Session& session);
 void addItemsCommand(CLI::App& app, Session& session);
 void addTraceCommand(CLI::App& app, Session& session);
 void addShowCommands(CLI::App& app, Session& session);
+void addMenuCommand(CLI::App& app, Session& session);
 void addStatusCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

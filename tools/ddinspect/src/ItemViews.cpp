@@ -13,6 +13,7 @@ extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
 extern const ItemView kCommandView;
 extern const ItemView kRelationView;
+extern const ItemView kMenuView;
 
 namespace {
 
@@ -42,6 +43,7 @@ const ItemView& itemView(std::int32_t kind) {
     case dd::ItemKind::kCollection: return kCollectionView;
     case dd::ItemKind::kCommand: return kCommandView;
     case dd::ItemKind::kUnitRelation: return kRelationView;
+    case dd::ItemKind::kMenu: return kMenuView;
     default: return kBuiltOnlyView;
   }
 }

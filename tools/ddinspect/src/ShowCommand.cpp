@@ -2,63 +2,35 @@
 // current values the user sets first.
 
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BuildOptions.hpp"
 #include "Commands.hpp"
 #include "HostChangeOptions.hpp"
 #include "ItemKinds.hpp"
 #include "ItemViews.hpp"
-#include "ValueText.hpp"
 
 namespace ddinspect {
 namespace {
 
-struct BuildOptions {
-  std::vector<std::string> settings;  // VARIABLE=VALUE
-  std::string language = "en";
+// The options of show and dump: values, language, and changes to the host's arrays and
+// collections before the build.
+struct ShowOptions {
+  BuildOptions build;
   HostChangeOptions changes;
 };
 
-void addBuildOptions(CLI::App& command, BuildOptions& options) {
-  command.add_option("--set", options.settings,
-                     "Give the host a current value first: VARIABLE=VALUE (repeatable). VALUE is "
-                     "a number (0x.. for hex), empty, null, true, false or \"text\"");
-  command.add_option("--lang", options.language, "Language a person reads: en, fr, de or kt");
+void addShowOptions(CLI::App& command, ShowOptions& options) {
+  addBuildOptions(command, options.build);
   addHostChangeOptions(command, options.changes);
   command.footer(kHostChangeHelp);
 }
 
-Language chosenLanguage(const BuildOptions& options) {
-  auto language = parseLanguage(options.language);
-  if (!language) throw UsageError("unknown language \"" + options.language + "\"; use en, fr, de or kt");
-  return *language;
-}
-
-// Reads every --set before anything is built, so a mistake changes nothing.
-std::map<std::string, dd::Value> readSettings(dd::host::ReferenceHost& host,
-                                              const BuildOptions& options) {
-  std::map<std::string, dd::Value> values;
-  for (const auto& setting : options.settings) {
-    const auto equals = setting.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      throw UsageError("--set " + setting + ": write VARIABLE=VALUE");
-    }
-    const std::string name = setting.substr(0, equals);
-    if (!host.variable(name)) throw UsageError("--set " + setting + ": there is no variable " + name);
-    values[name] = parseValue(std::string_view(setting).substr(equals + 1));
-  }
-  return values;
-}
-
-// The host with the user's values, and the arrays, collections and code tables that other
-// items look up, changed as the user asks.
-dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options,
-                                      const std::vector<dd::host::HostChange>& changes) {
-  auto& host = session.initializedHost();
-  for (const auto& [name, value] : readSettings(host, options)) host.values().set(name, value);
-  host.prepareLookups();
+// The host with the user's values and prepared lookups, then changed as the user asks.
+dd::host::ReferenceHost& changedHost(Session& session, const ShowOptions& options,
+                                     const std::vector<dd::host::HostChange>& changes) {
+  auto& host = preparedHost(session, options.build);
   applyHostChanges(host, changes);
   return host;
 }
@@ -94,17 +66,17 @@ void print(ViewContext& context, const Json& description, std::int32_t kind) {
 }  // namespace
 
 void addShowCommands(CLI::App& app, Session& session) {
-  auto showOptions = std::make_shared<BuildOptions>();
+  auto showOptions = std::make_shared<ShowOptions>();
   auto name = std::make_shared<std::string>();
   auto* show = app.add_subcommand(
       "show", "One item as the host holds it after the component built it, with the lines it "
               "wrote to the diagnostic log");
   show->add_option("NAME", *name, "Item name (exact, case-sensitive)")->required();
-  addBuildOptions(*show, *showOptions);
+  addShowOptions(*show, *showOptions);
   show->callback([&session, showOptions, name] {
-    const Language language = chosenLanguage(*showOptions);
+    const Language language = chosenLanguage(showOptions->build);
     const auto changes = readHostChanges(showOptions->changes);
-    auto& host = preparedHost(session, *showOptions, changes);
+    auto& host = changedHost(session, *showOptions, changes);
     const auto kind = registeredKind(host, *name);
     if (!kind) throw UsageError("the component has no item named \"" + *name + "\"");
     if (changesItem(changes, *name)) {
@@ -122,15 +94,15 @@ void addShowCommands(CLI::App& app, Session& session) {
     }
   });
 
-  auto dumpOptions = std::make_shared<BuildOptions>();
+  auto dumpOptions = std::make_shared<ShowOptions>();
   auto* dump = app.add_subcommand(
       "dump", "Every item as the host holds it after the component built it, in registration "
               "order");
-  addBuildOptions(*dump, *dumpOptions);
+  addShowOptions(*dump, *dumpOptions);
   dump->callback([&session, dumpOptions] {
-    const Language language = chosenLanguage(*dumpOptions);
+    const Language language = chosenLanguage(dumpOptions->build);
     const auto changes = readHostChanges(dumpOptions->changes);
-    auto& host = preparedHost(session, *dumpOptions, changes);
+    auto& host = changedHost(session, *dumpOptions, changes);
     if (!session.options.json) printChanges(changes);
     ViewContext context{host, language};
     Json items = Json::array();

@@ -1,0 +1,151 @@
+// ddinspect menu and ddinspect show for menus, run as a person runs them.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct InspectorRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs ddinspect on the built component with `arguments` (each passed as one word).
+InspectorRun runInspector(const std::vector<std::string>& arguments) {
+  const auto directory = std::filesystem::temp_directory_path() /
+                         ("ddinspect_menu_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  std::string command =
+      std::string("'") + DDINSPECT_FILE + "' --component '" + DD_COMPONENT_FILE + "'";
+  for (const auto& argument : arguments) command += " '" + argument + "'";
+  command += " >'" + (directory / "out").string() + "' 2>'" + (directory / "err").string() + "'";
+  const int status = std::system(command.c_str());
+  InspectorRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readFile(directory / "out");
+  run.err = readFile(directory / "err");
+  std::filesystem::remove_all(directory);
+  return run;
+}
+
+struct CliCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::vector<std::string> inOut;     // texts stdout holds
+  std::vector<std::string> notInOut;  // texts stdout does not hold
+  std::string inErr;                  // a text stderr holds ("" for none)
+
+  friend void PrintTo(const CliCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class MenuCommandTest : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(MenuCommandTest, Runs) {
+  const auto& c = GetParam();
+  const InspectorRun run = runInspector(c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  for (const auto& text : c.inOut) EXPECT_THAT(run.out, ::testing::HasSubstr(text));
+  for (const auto& text : c.notInOut)
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr(text)));
+  if (c.inErr.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.inErr));
+  }
+}
+
+// The online tree from root_menu down: the pages indented below the menus that open them.
+const std::string kOnlineTreeEnglish =
+    "Online menu\n"
+    "  Online menu\n"
+    "    Main parameter\n";
+const std::string kOnlineTreeGerman =
+    "Online menu\n"
+    "  Online menu\n"
+    "    Hauptparameter\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuCommandTest,
+    ::testing::Values(
+        CliCase{"OnlineTreeInEnglish",
+                {"menu", "root_menu"},
+                0,
+                {kOnlineTreeEnglish, "\n    Current Output\n", "\n    Diagnosis\n",
+                 "\n    Dravik / Dravane\n", "\n      Limit Switch 5\n",
+                 "\n    Validation\n      Buffer 1\n", "\n  Device data\n",
+                 "StopSimulation (method)\n", "[D][R]: (no value)\n"},
+                {"Gerätestatus"},
+                ""},
+        CliCase{"OnlineTreeInGerman",
+                {"menu", "root_menu", "--lang", "de"},
+                0,
+                {kOnlineTreeGerman, "\n    Stromausgang\n", "\n    Diagnose\n",
+                 "\n    Gerätestatus\n", "\n      Grenzwertgeber 5\n", "\n  Gerätedaten\n"},
+                {"Main parameter", "Current Output"},
+                ""},
+        CliCase{"OnlineTreeOfAnotherEdition",
+                {"menu", "root_menu", "--set", "version=2"},
+                0,
+                {"\n    MirValo\n", "[D]: 2\n"},
+                {"Dravik / Dravane", "Validation"},
+                ""},
+        CliCase{"StandardMenuEntries",
+                {"menu"},
+                0,
+                {"Standard menu entry 1: UPLOAD_MENU_DTM\nOffline\n",
+                 "Standard menu entry 3: menu_Print_Online\nmenu_Print_Online\n  Online menu\n",
+                 "Standard menu entry 5: process_variables\nProcess variables\n",
+                 "Standard menu entry 6: \"__ZEL__status_display\" names a menu this component "
+                 "does not register\n",
+                 "Standard menu entry 7: none\n", "Standard menu entry 10: none\n",
+                 "Standard menu entry 12: __ZEL__connection_menu\nCommunication\n  tag\n  "
+                 "polling_address [R]\n"},
+                {},
+                ""},
+        CliCase{"Json",
+                {"--json", "menu", "menu_Print_Offline"},
+                0,
+                {"\"name\": \"menu_Print_Offline\"", "\"label\": null",
+                 "\"name\": \"UPLOAD_MENU_DTM\""},
+                {},
+                ""},
+        CliCase{"StandardMenuEntriesAsJson",
+                {"--json", "menu"},
+                0,
+                {"\"menuId\": 6,\n      \"menu\": \"__ZEL__status_display\",\n      "
+                 "\"registered\": false"},
+                {},
+                ""},
+        CliCase{"ShowOneMenu",
+                {"show", "Page_DeviceState_offline"},
+                0,
+                {"menu Page_DeviceState_offline", "1. manualhold (variable) [D][R]\n"},
+                {},
+                ""},
+        CliCase{
+            "NoSuchMenu", {"menu", "Page_Nothing"}, 2, {}, {}, "no menu named \"Page_Nothing\""},
+        CliCase{"NotAMenu", {"menu", "tag"}, 2, {}, {}, "\"tag\" is a variable, not a menu"},
+        CliCase{"UnknownLanguage", {"menu", "--lang", "xx"}, 2, {}, {}, "unknown language"},
+        CliCase{"SetOfNoVariable", {"menu", "--set", "versio=2"}, 2, {}, {}, "no variable versio"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+}  // namespace
