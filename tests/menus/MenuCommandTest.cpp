@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Standard menu entry 6: \"__ZEL__status_display\" names a menu this component "
                  "does not register\n",
                  "Standard menu entry 7: none\n", "Standard menu entry 10: none\n",
-                 "Standard menu entry 12: __ZEL__connection_menu\nCommunication\n  tag\n  "
-                 "polling_address [R]\n"},
+                 "Standard menu entry 12: __ZEL__connection_menu\nCommunication\n  Tag\n  "
+                 "Poll addr [R]\n"},
                 {},
                 ""},
         CliCase{"Json",
