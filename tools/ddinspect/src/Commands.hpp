@@ -12,5 +12,6 @@ void addRegisterCommands(CLI::App& app, Session& session);
 void addItemsCommand(CLI::App& app, Session& session);
 void addTraceCommand(CLI::App& app, Session& session);
 void addShowCommands(CLI::App& app, Session& session);
+void addRunCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

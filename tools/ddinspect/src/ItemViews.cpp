@@ -10,6 +10,7 @@ namespace ddinspect {
 // The views of the item kinds, each in its own file.
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
+extern const ItemView kMethodView;
 
 namespace {
 
@@ -36,6 +37,7 @@ const ItemView& itemView(std::int32_t kind) {
   switch (kind) {
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
+    case dd::ItemKind::kMethod: return kMethodView;
     default: return kBuiltOnlyView;
   }
 }

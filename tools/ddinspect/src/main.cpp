@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   ddinspect::addItemsCommand(app, session);
   ddinspect::addTraceCommand(app, session);
   ddinspect::addShowCommands(app, session);
+  ddinspect::addRunCommand(app, session);
   ddinspect::addRegisterCommands(app, session);
 
   try {
