@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -285,6 +286,34 @@ TEST_F(PreparedComponentTest, ResetCcfSizesItsStatusBufferBeforeTheContext) {
                       buffer + " IDDByteBuffer.Item(0) -> 16",
                       buffer + " IDDByteBuffer.Item(0) -> 16",
                   }));
+}
+
+// The host performs each send with the command item of that number. Until the component
+// describes its commands no item has a number, and the test reports itself skipped.
+TEST_F(PreparedComponentTest, SendsAreTheCommandsOfTheirNumbers) {
+  if (!host().buildCommand("perform_master_reset_42")->number()) {
+    GTEST_SKIP() << "the component does not describe its commands yet";
+  }
+  struct Case {
+    std::string method;
+    std::string send;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"StopSimulation", "SendCommand", "write_member_of_variable_array"},
+      {"perform_reset_configuration", "SendCommand", "reset_configuration_change_flag"},
+      {"perform_master_reset", "SendCommand", "perform_master_reset_42"},
+      {"__ZEL__ResetCCFMethod", "SendCommandWithStatus", "reset_configuration_change_flag"},
+  };
+  for (const Case& c : cases) {
+    const auto run = host().runMethod(c.method);
+    ASSERT_TRUE(run.completed()) << c.method << ": " << run.error->what();
+    std::vector<std::optional<std::string>> sent;
+    for (const auto& call : run.log->calls) {
+      if (call.name == c.send) sent.push_back(call.command);
+    }
+    EXPECT_EQ(sent, std::vector<std::optional<std::string>>{c.command}) << c.method;
+  }
 }
 
 }  // namespace
