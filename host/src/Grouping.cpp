@@ -3,6 +3,7 @@
 #include "host/Grouping.hpp"
 
 #include <limits>
+#include <vector>
 #include <utility>
 
 namespace dd::host {
@@ -71,6 +72,10 @@ std::shared_ptr<IDDArrayElement> ArrayElementList::Item(std::int32_t index) {
       index);
 }
 
+std::size_t ArrayElementList::removeIndex(std::int32_t index) {
+  return std::erase_if(entries_, [&](const auto& element) { return element->index() == index; });
+}
+
 ItemArray::ItemArray(std::shared_ptr<CallRecorder> recorder)
     : Item(std::move(recorder), "DDItemArray") {}
 
@@ -118,6 +123,10 @@ void MemberList::Add(std::shared_ptr<IDDMember> member) {
       "Add",
       [&] { entries_.push_back(requireHost<host::Member>(member, source("Add"), "the member")); },
       member);
+}
+
+std::size_t MemberList::removeNamed(std::string_view name) {
+  return std::erase_if(entries_, [&](const auto& member) { return member->name() == name; });
 }
 
 ItemCollection::ItemCollection(std::shared_ptr<CallRecorder> recorder)

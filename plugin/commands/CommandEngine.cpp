@@ -1,6 +1,7 @@
 #include "commands/CommandEngine.hpp"
 
 #include <ranges>
+#include <utility>
 
 #include "frame/HostLookups.hpp"
 #include "hostmodel/ItemKind.hpp"
@@ -64,11 +65,16 @@ class ItemBuilder {
   const ComponentModelPtr& componentModel_;
 };
 
-// Builds the items last to first, each put at the front: the list ends in wire order.
-void fillList(ItemBuilder& build, const std::shared_ptr<IDDDataItemList>& list,
+// Builds the items last to first and puts each at the front of the transaction's list as
+// soon as it is made, so the list ends in wire order. The list is asked for at every add,
+// as the host hands it out then.
+using ListOf = std::shared_ptr<IDDDataItemList> (IDDTransaction::*)();
+
+void fillList(ItemBuilder& build, IDDTransaction& transaction, ListOf list,
               std::span<const DataItem> items) {
   for (const DataItem& item : std::views::reverse(items)) {
-    deref(list).Add(std::visit(build, item), kFront, 0);
+    auto built = std::visit(build, item);
+    deref((transaction.*list)()).Add(std::move(built), kFront, 0);
   }
 }
 
@@ -87,9 +93,9 @@ std::shared_ptr<IDDHartCommand> buildCommand(const KernelPtr& kernel,
     auto transaction = rt::New<IDDTransaction>();
     transaction->Number(t.number);
     transaction->SetRequest(rt::New<IDDDataItemList>());
-    fillList(build, transaction->Request(), t.request);
+    fillList(build, *transaction, &IDDTransaction::Request, t.request);
     transaction->SetReply(rt::New<IDDDataItemList>());
-    fillList(build, transaction->Reply(), t.reply);
+    fillList(build, *transaction, &IDDTransaction::Reply, t.reply);
     deref(target.Transactions()).Add(transaction);
   }
 

@@ -30,11 +30,11 @@ class StepRunner {
   void operator()(const Label& s) { variable().Label(s.text); }
   void operator()(const Help& s) { variable().Help(s.text); }
 
+  // The flag set read once is the one cleared and then switched on.
   void operator()(const Class& s) {
     auto varClass = variable().Class();
     ClearVariableClass(kernel_, componentModel_, varClass);
-    auto current = variable().Class();
-    for (const std::int8_t flag : s.flags.list()) deref(current).Set(flag, kTrue);
+    for (const std::int8_t flag : s.flags.list()) deref(varClass).Set(flag, kTrue);
   }
 
   void operator()(const Handling& s) { setHandling(s.flags); }
@@ -60,12 +60,23 @@ class StepRunner {
   }
 
   void operator()(const DisplayFormat& s) { type().SetDisplayFormat(s.format); }
-  void operator()(const DisplayFormatFn& s) { type().SetDisplayFormat(s.choose(kernel_)); }
   void operator()(const EditFormat& s) { type().SetEditFormat(s.format); }
   void operator()(const Min& s) { type().SetMinValue(s.pair, s.bound.value()); }
   void operator()(const Max& s) { type().SetMaxValue(s.pair, s.bound.value()); }
-  void operator()(const MinFn& s) { type().SetMinValue(s.pair, s.choose(kernel_).value()); }
-  void operator()(const MaxFn& s) { type().SetMaxValue(s.pair, s.choose(kernel_).value()); }
+  // A choice reads its current values first; the descriptor is fetched right before the
+  // call that passes the result.
+  void operator()(const DisplayFormatFn& s) {
+    const std::string_view format = s.choose(kernel_);
+    type().SetDisplayFormat(format);
+  }
+  void operator()(const MinFn& s) {
+    const Value bound = s.choose(kernel_).value();
+    type().SetMinValue(s.pair, bound);
+  }
+  void operator()(const MaxFn& s) {
+    const Value bound = s.choose(kernel_).value();
+    type().SetMaxValue(s.pair, bound);
+  }
 
   void operator()(const Enumerated& s) {
     type().SetCode(static_cast<std::int32_t>(TypeCode::Enumerated));
@@ -76,7 +87,8 @@ class StepRunner {
     for (const auto& entry : s.entries) addEntry(entry.value, entry.description, entry.help);
   }
   void operator()(const EntriesFn& s) {
-    for (const auto& entry : s.choose(kernel_)) addEntry(entry.value, entry.description, entry.help);
+    const auto chosen = s.choose(kernel_);
+    for (const auto& entry : chosen) addEntry(entry.value, entry.description, entry.help);
   }
   void operator()(const CopiedEntries& s) {
     for (const std::int32_t value : s.values) {
@@ -117,15 +129,17 @@ class StepRunner {
   void operator()(const IndexOf& s) {
     type().SetCode(static_cast<std::int32_t>(TypeCode::Index));
     type().SetSize(1);
-    auto array = use<IDDItemArray>(
-        deref(kernel_).GetItemArray(newItemId(s.array, ItemKind::kItemArray)));
-    type().SetIndexedArray(deref(array->Reference()).ItemArray());
-    type().SetIndexValues(rt::New<IDDIndexValueList>());
+    auto array =
+        use<IDDItemArray>(deref(kernel_).GetItemArray(newItemId(s.array, ItemKind::kItemArray)));
+    const ObjectPtr indexed = deref(array->Reference()).ItemArray();
+    type().SetIndexedArray(indexed);
+    const auto values = rt::New<IDDIndexValueList>();
+    type().SetIndexValues(values);
     // The valid values are the array's element indexes as they are now, in its order.
     auto elements = use<IDDItemArray>(type().IndexedArray())->Elements();
     const std::int32_t count = deref(elements).Count();
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::int16_t index = deref(elements->Item(i)).GetIndex();
+      const std::int16_t index = deref(deref(elements).Item(i)).GetIndex();
       deref(type().IndexValues()).Add(Value::Integer(index));
     }
   }
@@ -174,7 +188,8 @@ class StepRunner {
     entry->SetClass(nullptr);
     entry->SetStatusClass(rt::New<IDDStatusClass>());
     deref(entry->StatusClass()).SetOutputStatus(rt::New<IDDOutputStatusList>());
-    for (const std::int8_t flag : bit.statusFlags.list()) deref(entry->StatusClass()).Set(flag, kTrue);
+    for (const std::int8_t flag : bit.statusFlags.list())
+      deref(entry->StatusClass()).Set(flag, kTrue);
     for (const auto& record : bit.records) {
       auto output = rt::New<IDDOutputStatus>();
       output->SetKind(record.kind);

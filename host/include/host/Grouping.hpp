@@ -2,6 +2,7 @@
 // The item array and collection objects of the reference host, with their elements and
 // members.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ class ArrayElementList final : public HostObject, public IDDArrayElementList {
   std::shared_ptr<IDDArrayElement> Item(std::int32_t index) override;
 
   const std::vector<std::shared_ptr<ArrayElement>>& entries() const noexcept { return entries_; }
+  /// Removes every element whose index is `index` (host side, not recorded); answers how
+  /// many were removed.
+  std::size_t removeIndex(std::int32_t index);
 
  private:
   std::vector<std::shared_ptr<ArrayElement>> entries_;
@@ -106,6 +110,9 @@ class MemberList final : public HostObject, public IDDMemberList {
   void Add(std::shared_ptr<IDDMember> member) override;
 
   const std::vector<std::shared_ptr<Member>>& entries() const noexcept { return entries_; }
+  /// Removes every member named `name` (host side, not recorded); answers how many were
+  /// removed.
+  std::size_t removeNamed(std::string_view name);
 
  private:
   std::vector<std::shared_ptr<Member>> entries_;

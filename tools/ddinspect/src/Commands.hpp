@@ -13,5 +13,6 @@ void addItemsCommand(CLI::App& app, Session& session);
 void addTraceCommand(CLI::App& app, Session& session);
 void addShowCommands(CLI::App& app, Session& session);
 void addRunCommand(CLI::App& app, Session& session);
+void addStatusCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -8,9 +8,12 @@
 namespace ddinspect {
 
 // The views of the item kinds, each in its own file.
+extern const ItemView kVariableView;
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
 extern const ItemView kMethodView;
+extern const ItemView kCommandView;
+extern const ItemView kRelationView;
 
 namespace {
 
@@ -35,9 +38,12 @@ constexpr std::int32_t kKinds[] = {dd::ItemKind::kVariable,     dd::ItemKind::kC
 
 const ItemView& itemView(std::int32_t kind) {
   switch (kind) {
+    case dd::ItemKind::kVariable: return kVariableView;
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
     case dd::ItemKind::kMethod: return kMethodView;
+    case dd::ItemKind::kCommand: return kCommandView;
+    case dd::ItemKind::kUnitRelation: return kRelationView;
     default: return kBuiltOnlyView;
   }
 }

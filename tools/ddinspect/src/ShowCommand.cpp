@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "HostChangeOptions.hpp"
 #include "ItemKinds.hpp"
 #include "ItemViews.hpp"
 #include "Settings.hpp"
@@ -16,11 +17,14 @@ namespace {
 struct BuildOptions {
   std::vector<std::string> settings;  // VARIABLE=VALUE
   std::string language = "en";
+  HostChangeOptions changes;
 };
 
 void addBuildOptions(CLI::App& command, BuildOptions& options) {
   addSetOption(command, options.settings);
   command.add_option("--lang", options.language, "Language a person reads: en, fr, de or kt");
+  addHostChangeOptions(command, options.changes);
+  command.footer(kHostChangeHelp);
 }
 
 Language chosenLanguage(const BuildOptions& options) {
@@ -30,18 +34,32 @@ Language chosenLanguage(const BuildOptions& options) {
 }
 
 // The host with the user's values, and the arrays, collections and code tables that other
-// items look up.
-dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options) {
+// items look up, changed as the user asks.
+dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options,
+                                      const std::vector<dd::host::HostChange>& changes) {
   auto& host = session.initializedHost();
   applySettings(host, options.settings);
   host.prepareLookups();
+  applyHostChanges(host, changes);
   return host;
+}
+
+Json changesJson(const std::vector<dd::host::HostChange>& changes) {
+  Json described = Json::array();
+  for (const auto& change : changes) described.push_back(dd::host::describe(change));
+  return described;
+}
+
+void printChanges(const std::vector<dd::host::HostChange>& changes) {
+  for (const auto& change : changes) std::cout << "host change: " << dd::host::describe(change) << '\n';
+  if (!changes.empty()) std::cout << '\n';
 }
 
 Json describe(ViewContext& context, const std::string& name, std::int32_t kind) {
   context.host.log().clear();
   Json description = itemView(kind).describe(context, name);
-  description["diagnostics"] = context.host.log().lines();
+  // A view that builds more than its item keeps the item's own lines.
+  if (!description.contains("diagnostics")) description["diagnostics"] = context.host.log().lines();
   return description;
 }
 
@@ -66,14 +84,21 @@ void addShowCommands(CLI::App& app, Session& session) {
   addBuildOptions(*show, *showOptions);
   show->callback([&session, showOptions, name] {
     const Language language = chosenLanguage(*showOptions);
-    auto& host = preparedHost(session, *showOptions);
+    const auto changes = readHostChanges(showOptions->changes);
+    auto& host = preparedHost(session, *showOptions, changes);
     const auto kind = registeredKind(host, *name);
     if (!kind) throw UsageError("the component has no item named \"" + *name + "\"");
+    if (changesItem(changes, *name)) {
+      std::cerr << "ddinspect: note: showing " << *name
+                << " builds it again, which undoes the change to it\n";
+    }
     ViewContext context{host, language};
-    const Json description = describe(context, *name, *kind);
+    Json description = describe(context, *name, *kind);
     if (session.options.json) {
+      if (!changes.empty()) description["hostChanges"] = changesJson(changes);
       printJson(description);
     } else {
+      printChanges(changes);
       print(context, description, *kind);
     }
   });
@@ -85,7 +110,9 @@ void addShowCommands(CLI::App& app, Session& session) {
   addBuildOptions(*dump, *dumpOptions);
   dump->callback([&session, dumpOptions] {
     const Language language = chosenLanguage(*dumpOptions);
-    auto& host = preparedHost(session, *dumpOptions);
+    const auto changes = readHostChanges(dumpOptions->changes);
+    auto& host = preparedHost(session, *dumpOptions, changes);
+    if (!session.options.json) printChanges(changes);
     ViewContext context{host, language};
     Json items = Json::array();
     for (const auto& entry : host.registry().entries()) {
@@ -99,7 +126,11 @@ void addShowCommands(CLI::App& app, Session& session) {
         std::cout << '\n';
       }
     }
-    if (session.options.json) printJson(Json{{"items", items}});
+    if (session.options.json) {
+      Json document{{"items", items}};
+      if (!changes.empty()) document["hostChanges"] = changesJson(changes);
+      printJson(document);
+    }
   });
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The unit codes that the universal unit variables accept, each described by the entry of
+// the same value in units_code.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "variables/UnitsCodeTable.hpp"
+
+namespace dd::plugin::variables {
+
+/// The process-value units: pH, mV, %, degC, degF.
+inline constexpr std::int32_t kProcessUnits[] = {59, 36, 57, 32, 33};
+
+/// The range units of input_units, in the order they are stored.
+inline constexpr std::int32_t kRangeUnits[] = {59,  36,  251, 32,  33,  57,  66,  67, 106,
+                                               139, 240, 241, 242, 245, 246, 247, 248};
+
+/// A closed range of unit codes.
+struct CodeRange {
+  std::int32_t first;
+  std::int32_t last;
+};
+
+/// The codes of units_code that sensor_units leaves out.
+inline constexpr CodeRange kNoSensorUnits[] = {
+    {66, 69}, {89, 89}, {114, 119}, {121, 129}, {140, 144}, {162, 168}, {247, 248},
+};
+
+namespace detail {
+constexpr bool isNoSensorUnit(std::int32_t code) {
+  return std::ranges::any_of(kNoSensorUnits,
+                             [code](CodeRange r) { return code >= r.first && code <= r.last; });
+}
+constexpr std::size_t sensorUnitCount() {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      kUnitsCodeEntries, [](const EnumEntry& e) { return !isNoSensorUnit(e.value); }));
+}
+}  // namespace detail
+
+/// The sensor units: every code of units_code but those of kNoSensorUnits, ascending.
+inline constexpr auto kSensorUnitCodes = [] {
+  std::array<std::int32_t, detail::sensorUnitCount()> codes{};
+  std::size_t next = 0;
+  for (const auto& e : kUnitsCodeEntries) {
+    if (!detail::isNoSensorUnit(e.value)) codes[next++] = e.value;
+  }
+  std::ranges::sort(codes);
+  return codes;
+}();
+static_assert(kSensorUnitCodes.size() == 139);
+
+}  // namespace dd::plugin::variables
