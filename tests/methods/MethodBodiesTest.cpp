@@ -288,12 +288,8 @@ TEST_F(PreparedComponentTest, ResetCcfSizesItsStatusBufferBeforeTheContext) {
                   }));
 }
 
-// The host performs each send with the command item of that number. Until the component
-// describes its commands no item has a number, and the test reports itself skipped.
+// The host performs each send with the command item of that number.
 TEST_F(PreparedComponentTest, SendsAreTheCommandsOfTheirNumbers) {
-  if (!host().buildCommand("perform_master_reset_42")->number()) {
-    GTEST_SKIP() << "the component does not describe its commands yet";
-  }
   struct Case {
     std::string method;
     std::string send;

@@ -82,11 +82,11 @@ const CliCase kCliCases[] = {
      {"run", "perform_master_reset", "--abort-state", "1", "--abort-methods", "perform_reset_configuration"}, 0,
      {"method perform_master_reset\n",
       "abort methods  perform_reset_configuration\n",
-      "  perform_master_reset: SendCommand(42) -> ",
+      "  perform_master_reset: SendCommand(42) -> 0 [perform_master_reset_42]\n",
       "  perform_master_reset: GetAbortState() -> 1\n",
       "  perform_master_reset: AbortMethods() -> #",
       "    perform_reset_configuration: CreateMethodContext(#",
-      "    perform_reset_configuration: SendCommand(38) -> ",
+      "    perform_reset_configuration: SendCommand(38) -> 0 [reset_configuration_change_flag]\n",
       "    perform_reset_configuration: GetAbortState() -> 0\n",
       "    perform_reset_configuration: SaveValues() -> 0 [saved nothing]\n",
       "  perform_master_reset: AbortMethods() -> #",
@@ -107,13 +107,13 @@ const CliCase kCliCases[] = {
      {"  StopSimulation: AssignFloat(\"simulation_value\", 0) -> True\n",
       "  StopSimulation: AssignInteger(\"variable_array_index\", 18) -> True\n",
       "  StopSimulation: SaveValues() -> 0 [saved simulation_value = Double 0, variable_array_index = Integer 18]\n",
-      "  StopSimulation: SendCommand(145) -> ",
+      "  StopSimulation: SendCommand(145) -> 0 [write_member_of_variable_array]\n",
       "values saved:\n  simulation_value = 0 (Double)\n  variable_array_index = 18 (Integer)\n",
       "ended: completed\n"},
      {}},
     {"ResponseCodeAndSettings",
      {"run", "__ZEL__ResetCCFMethod", "--response-code", "0x10", "--set", "device_status=0x41"}, 0,
-     {"response code  16\n", "  __ZEL__ResetCCFMethod: ReportResponseCode(38, 16)\n", "ended: completed\n"}, {}},
+     {"response code  16\n", "SendCommandWithStatus(38, #", ") -> 0 [reset_configuration_change_flag]\n", "  __ZEL__ResetCCFMethod: ReportResponseCode(38, 16)\n", "ended: completed\n"}, {}},
     {"SettingsReachTheBody", {"run", "header_status_update", "--set", "device_status=0x41"}, 0,
      {"GetIntegerValue(\"device_status\") -> 65\n", "[saved header_state = Integer 1, header_status = Integer 1]\n"}, {}},
     {"NotAMethod", {"run", "tag"}, 2, {}, {"the component has no method named \"tag\" (it is a variable)"}},
@@ -180,7 +180,7 @@ TEST(RunCommandJsonTest, DescribesCallsSavedValuesAndTheEnding) {
   const auto& send = completed["calls"][4];
   EXPECT_EQ(send["builtin"], "SendCommand");
   EXPECT_EQ(send["arguments"], (nlohmann::json{"145"}));
-  EXPECT_TRUE(send.contains("command"));
+  EXPECT_EQ(send["command"], "write_member_of_variable_array");
 }
 
 }  // namespace
