@@ -34,14 +34,16 @@ ObjectPtr ComponentModel::CreateMethodContext(std::shared_ptr<IDDReference>& obj
       "CreateMethodContext",
       [&] {
         auto self = std::static_pointer_cast<const ComponentModel>(shared_from_this());
-        ObjectPtr context =
+        auto context =
             std::make_shared<MethodContext>(recorder(), values_, run_, std::move(self), name);
         run_->log->calls.push_back(BuiltinCall{name,
                                                "CreateMethodContext",
                                                {displayText(obj), displayText(name)},
                                                displayText(context),
-                                               std::nullopt});
-        return context;
+                                               std::nullopt,
+                                               context->depth(),
+                                               {}});
+        return ObjectPtr(context);
       },
       obj, name);
 }

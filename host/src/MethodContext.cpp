@@ -23,7 +23,21 @@ std::string format(const BuiltinCall& call) {
   if (call.name == "SendCommand" || call.name == "SendCommandWithStatus") {
     line += " [" + call.command.value_or("unknown command") + "]";
   }
+  if (call.name == "SaveValues") {
+    std::string saved;
+    for (const auto& [name, value] : call.saved) {
+      saved += (saved.empty() ? "" : ", ") + name + " = " + displayText(value);
+    }
+    line += " [saved " + (saved.empty() ? std::string("nothing") : saved) + "]";
+  }
   return line;
+}
+
+std::string entryText(const ScriptedItemId& entry) {
+  if (entry.kind == ItemKind::kMethod) return entry.name;
+  const std::string_view kind = itemKindName(entry.kind);
+  return (kind.empty() ? "kind " + std::to_string(entry.kind) : std::string(kind)) + ":" +
+         entry.name;
 }
 
 MethodContext::MethodContext(std::shared_ptr<CallRecorder> recorder,
@@ -37,12 +51,19 @@ MethodContext::MethodContext(std::shared_ptr<CallRecorder> recorder,
       method_(std::move(method)) {
   if (!values_) raiseNothing("DDMethodContext", "the value store");
   if (!run_) raiseNothing("DDMethodContext", "the method run");
+  depth_ = run_->openContexts++;
+}
+
+MethodContext::~MethodContext() {
+  --run_->openContexts;
 }
 
 void MethodContext::log(std::string_view name, std::vector<std::string> arguments,
-                        std::string result, std::optional<std::string> command) {
+                        std::string result, std::optional<std::string> command,
+                        ValueStore::Entries saved) {
   run_->log->calls.push_back(BuiltinCall{method_, std::string(name), std::move(arguments),
-                                         std::move(result), std::move(command)});
+                                         std::move(result), std::move(command), depth_,
+                                         std::move(saved)});
 }
 
 void MethodContext::GetAbortState(std::int16_t& state) {
@@ -58,11 +79,13 @@ void MethodContext::GetAbortState(std::int16_t& state) {
 std::shared_ptr<IDDItemIdList> MethodContext::AbortMethods() {
   return call("AbortMethods", [&] {
     auto list = std::make_shared<ItemIdList>(recorder());
+    std::string entries;
     for (const auto& entry : run_->script.abortMethods) {
       list->append(std::make_shared<ItemId>(recorder(), entry.name, entry.kind));
+      entries += (entries.empty() ? "" : ", ") + entryText(entry);
     }
     std::shared_ptr<IDDItemIdList> result = list;
-    log("AbortMethods", {}, displayText(result));
+    log("AbortMethods", {}, displayText(result) + " [" + entries + "]");
     return result;
   });
 }
@@ -138,10 +161,10 @@ std::int16_t MethodContext::GetIntegerValue(std::string_view variable) {
 
 std::int32_t MethodContext::SaveValues() {
   return call("SaveValues", [&] {
-    for (auto& [name, value] : pending_) values_->set(name, std::move(value));
-    pending_.clear();
+    for (const auto& [name, value] : pending_) values_->set(name, value);
+    ValueStore::Entries saved = std::exchange(pending_, {});
     const std::int32_t result = 0;
-    log("SaveValues", {}, displayText(result));
+    log("SaveValues", {}, displayText(result), std::nullopt, std::move(saved));
     return result;
   });
 }

@@ -232,7 +232,7 @@ void ReferenceHost::prepareLookups() {
   }
 }
 
-MethodRun ReferenceHost::runMethod(std::string_view name, MethodScript script) {
+MethodRun ReferenceHost::runMethod(std::string_view name, MethodScript script, Boolean inAbort) {
   const auto target = registered<Method>(name, ItemKind::kMethod);
   const auto& run = componentModel_->startRun(std::move(script));
   MethodRun outcome{run->log, std::nullopt};
@@ -241,7 +241,6 @@ MethodRun ReferenceHost::runMethod(std::string_view name, MethodScript script) {
   IDDDataModel::ComponentModelPtr componentModel = componentModel_;
   std::string nameCopy(name);
   std::shared_ptr<IDDReference> obj = target->reference();
-  Boolean inAbort = kFalse;
   try {
     traced(
         *recorder_, 0, kDataModelClass, kDataModel, "ExecuteMethodBody",

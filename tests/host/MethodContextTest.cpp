@@ -59,6 +59,55 @@ TEST_F(MethodContextTest, AssignedValuesWaitUntilSaveValues) {
   EXPECT_TRUE(concrete<MethodContext>(ctx)->pending().empty());
 }
 
+TEST_F(MethodContextTest, SaveValuesRecordsWhatItCommitted) {
+  auto ctx = context();
+  ctx->SaveValues();
+  ctx->AssignInteger("variable_array_index", 18);
+  ctx->AssignFloat("simulation_value", 0.0);
+  ctx->AssignInteger("variable_array_index", 17);  // the last assignment is saved
+  ctx->SaveValues();
+  ctx->SaveValues();
+
+  const auto& calls = componentModel->currentRun()->log->calls;
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_TRUE(calls[1].saved.empty());
+  EXPECT_EQ(calls[5].saved, (ValueStore::Entries{{"simulation_value", Value::Double(0.0)},
+                                                 {"variable_array_index", Value::Integer(17)}}));
+  EXPECT_TRUE(calls[6].saved.empty());
+  const auto lines = logLines();
+  EXPECT_EQ(lines[1], "StopSimulation: SaveValues() -> 0 [saved nothing]");
+  EXPECT_EQ(lines[5],
+            "StopSimulation: SaveValues() -> 0 [saved simulation_value = Double 0, "
+            "variable_array_index = Integer 17]");
+}
+
+TEST_F(MethodContextTest, DepthCountsTheContextsStillHeldWhenOneIsMade) {
+  auto outer = context("perform_master_reset");
+  {
+    auto nested = context("perform_reset_configuration");
+    nested->SaveValues();
+    auto deeper = context("StopSimulation");
+    deeper->SaveValues();
+  }
+  outer->SaveValues();
+  auto next = context("header_status_update");  // made after the nested ones were dropped
+
+  std::vector<std::pair<std::string, std::size_t>> depths;
+  for (const auto& call : componentModel->currentRun()->log->calls) {
+    depths.emplace_back(call.method + " " + call.name, call.depth);
+  }
+  EXPECT_EQ(depths, (std::vector<std::pair<std::string, std::size_t>>{
+                        {"perform_master_reset CreateMethodContext", 0},
+                        {"perform_reset_configuration CreateMethodContext", 1},
+                        {"perform_reset_configuration SaveValues", 1},
+                        {"StopSimulation CreateMethodContext", 2},
+                        {"StopSimulation SaveValues", 2},
+                        {"perform_master_reset SaveValues", 0},
+                        {"header_status_update CreateMethodContext", 1},
+                    }));
+  EXPECT_EQ(concrete<MethodContext>(next)->depth(), 1u);
+}
+
 TEST_F(MethodContextTest, GetIntegerValueTakesWholeNumbersAndRaisesForTheRest) {
   struct Case {
     const char* label;
@@ -129,6 +178,8 @@ TEST_F(MethodContextTest, AbortListIsANewListOfTheScriptedEntriesEachTime) {
     EXPECT_EQ(list->Item(1)->Name(), "odd");
     EXPECT_EQ(list->Item(1)->GetKind(), ItemKind::kUnitRelation);
   }
+  EXPECT_TRUE(logLines()[1].ends_with("[perform_reset_configuration, unit relation:odd]"))
+      << logLines()[1];
   EXPECT_NE(first->Item(0), second->Item(0));
   EXPECT_EQ(context()->AbortMethods()->Count(), 2);
   componentModel->startRun(MethodScript{});

@@ -146,6 +146,20 @@ TEST_F(ReferenceHostTest, AbortedRunRunsItsAbortListNestedAndEnds) {
                                "master_reset CreateMethodContext", "master_reset SendCommand",
                                "master_reset GetAbortState", "master_reset AbortMethods",
                                "cleanup CreateMethodContext", "cleanup SaveValues"}));
+  std::vector<std::size_t> depths;
+  for (const auto& call : run.log->calls) depths.push_back(call.depth);
+  EXPECT_EQ(depths, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1}));
+  const std::string abortList = format(run.log->calls[3]);
+  EXPECT_TRUE(abortList.starts_with("master_reset: AbortMethods() -> #")) << abortList;
+  EXPECT_TRUE(abortList.ends_with(" [cleanup]")) << abortList;
+}
+
+TEST_F(ReferenceHostTest, RunPassesTheInAbortItIsGiven) {
+  // An abort method (InAbort true) goes on whatever the abort state.
+  const MethodScript script{{1}, {{"cleanup"}}, 0};
+  EXPECT_EQ(logSteps(host.runMethod("master_reset", script, kTrue)).back(),
+            "master_reset SaveValues");
+  EXPECT_EQ(logSteps(host.runMethod("master_reset", script, kFalse)).back(), "cleanup SaveValues");
 }
 
 TEST_F(ReferenceHostTest, FailedRunKeepsTheErrorAndTheCallsMadeSoFar) {

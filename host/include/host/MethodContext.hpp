@@ -55,13 +55,24 @@ struct BuiltinCall {
   std::string result;
   /// Sends only: the command that number stands for; nothing when no command has it.
   std::optional<std::string> command;
+  /// How deep the calling body runs: 0 for a body the host started, 1 for a body started
+  /// while one other body of the run still held its context (an abort method), and so on.
+  std::size_t depth;
+  /// SaveValues only: the values it committed, by name.
+  ValueStore::Entries saved;
 
   friend bool operator==(const BuiltinCall&, const BuiltinCall&) = default;
 };
 
 /// `perform_master_reset: SendCommand(42) -> 0 [perform_master_reset_42]`; an unknown
-/// command shows as `[unknown command]`.
+/// command shows as `[unknown command]`. SaveValues shows what it committed:
+/// `StopSimulation: SaveValues() -> 0 [saved simulation_value = Double 0,
+/// variable_array_index = Integer 18]`, or `[saved nothing]`.
 std::string format(const BuiltinCall& call);
+
+/// An abort list entry as a person writes it: the name of a method, or `kind:name` for an
+/// item of another kind (`variable:tag`).
+std::string entryText(const ScriptedItemId& entry);
 
 /// The builtins of one method run, in order, shared by its nested contexts.
 struct MethodLog {
@@ -73,6 +84,9 @@ struct MethodRunState {
   MethodScript script;
   /// How many scripted abort states have been answered.
   std::size_t abortStatesAnswered = 0;
+  /// How many contexts of the run exist now: a body holds its context until it ends, so a
+  /// context made while others exist belongs to a body nested in theirs.
+  std::size_t openContexts = 0;
   std::shared_ptr<MethodLog> log = std::make_shared<MethodLog>();
 };
 
@@ -81,6 +95,7 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
   MethodContext(std::shared_ptr<CallRecorder> recorder, std::shared_ptr<ValueStore> values,
                 std::shared_ptr<MethodRunState> run, std::weak_ptr<const ComponentModel> commands,
                 std::string method);
+  ~MethodContext() override;
 
   void GetAbortState(std::int16_t& state) override;
   std::shared_ptr<IDDItemIdList> AbortMethods() override;
@@ -111,6 +126,8 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
 
   /// The body this context was created for.
   const std::string& method() const noexcept { return method_; }
+  /// How deep its body runs (see BuiltinCall::depth).
+  std::size_t depth() const noexcept { return depth_; }
   /// Assigned values not saved yet.
   const ValueStore::Entries& pending() const noexcept { return pending_; }
   const std::shared_ptr<MethodRunState>& run() const noexcept { return run_; }
@@ -119,12 +136,13 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
   Value currentValue(std::string_view variable) const;
   std::optional<std::string> findCommand(std::int16_t number) const;
   void log(std::string_view name, std::vector<std::string> arguments, std::string result = {},
-           std::optional<std::string> command = std::nullopt);
+           std::optional<std::string> command = std::nullopt, ValueStore::Entries saved = {});
 
   std::shared_ptr<ValueStore> values_;
   std::shared_ptr<MethodRunState> run_;
   std::weak_ptr<const ComponentModel> commands_;
   std::string method_;
+  std::size_t depth_ = 0;
   ValueStore::Entries pending_;
 };
 

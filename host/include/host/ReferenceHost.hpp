@@ -120,10 +120,10 @@ class ReferenceHost {
   void prepareLookups();
 
   /// Runs the body of the registered method `name` (ExecuteMethodBody with the method's
-  /// reference and InAbort false) under `script`. An error of the run is answered in the
-  /// result, with the builtins called so far; a name that is no registered method raises
-  /// errc::kInvalidArgument.
-  MethodRun runMethod(std::string_view name, MethodScript script = {});
+  /// reference and `inAbort`, false as a host starts a method) under `script`. An error of
+  /// the run is answered in the result, with the builtins called so far; a name that is no
+  /// registered method raises errc::kInvalidArgument.
+  MethodRun runMethod(std::string_view name, MethodScript script = {}, Boolean inAbort = kFalse);
 
   ValueStore& values() noexcept { return *values_; }
   DiagnosticLog& log() noexcept { return *log_; }

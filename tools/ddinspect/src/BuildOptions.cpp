@@ -1,36 +1,12 @@
 #include "BuildOptions.hpp"
 
-#include <map>
-#include <string_view>
-
 #include "Session.hpp"
-#include "ValueText.hpp"
+#include "Settings.hpp"
 
 namespace ddinspect {
-namespace {
-
-std::map<std::string, dd::Value> readSettings(dd::host::ReferenceHost& host,
-                                              const BuildOptions& options) {
-  std::map<std::string, dd::Value> values;
-  for (const auto& setting : options.settings) {
-    const auto equals = setting.find('=');
-    if (equals == std::string::npos || equals == 0) {
-      throw UsageError("--set " + setting + ": write VARIABLE=VALUE");
-    }
-    const std::string name = setting.substr(0, equals);
-    if (!host.variable(name))
-      throw UsageError("--set " + setting + ": there is no variable " + name);
-    values[name] = parseValue(std::string_view(setting).substr(equals + 1));
-  }
-  return values;
-}
-
-}  // namespace
 
 void addBuildOptions(CLI::App& command, BuildOptions& options) {
-  command.add_option("--set", options.settings,
-                     "Give the host a current value first: VARIABLE=VALUE (repeatable). VALUE is "
-                     "a number (0x.. for hex), empty, null, true, false or \"text\"");
+  addSetOption(command, options.settings);
   command.add_option("--lang", options.language, "Language a person reads: en, fr, de or kt");
 }
 
@@ -43,7 +19,7 @@ Language chosenLanguage(const BuildOptions& options) {
 
 dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options) {
   auto& host = session.initializedHost();
-  for (const auto& [name, value] : readSettings(host, options)) host.values().set(name, value);
+  applySettings(host, options.settings);
   host.prepareLookups();
   return host;
 }

@@ -13,6 +13,7 @@ void addItemsCommand(CLI::App& app, Session& session);
 void addTraceCommand(CLI::App& app, Session& session);
 void addShowCommands(CLI::App& app, Session& session);
 void addMenuCommand(CLI::App& app, Session& session);
+void addRunCommand(CLI::App& app, Session& session);
 void addStatusCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -11,6 +11,7 @@ namespace ddinspect {
 extern const ItemView kVariableView;
 extern const ItemView kItemArrayView;
 extern const ItemView kCollectionView;
+extern const ItemView kMethodView;
 extern const ItemView kCommandView;
 extern const ItemView kRelationView;
 extern const ItemView kMenuView;
@@ -41,6 +42,7 @@ const ItemView& itemView(std::int32_t kind) {
     case dd::ItemKind::kVariable: return kVariableView;
     case dd::ItemKind::kItemArray: return kItemArrayView;
     case dd::ItemKind::kCollection: return kCollectionView;
+    case dd::ItemKind::kMethod: return kMethodView;
     case dd::ItemKind::kCommand: return kCommandView;
     case dd::ItemKind::kUnitRelation: return kRelationView;
     case dd::ItemKind::kMenu: return kMenuView;

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   ddinspect::addTraceCommand(app, session);
   ddinspect::addShowCommands(app, session);
   ddinspect::addMenuCommand(app, session);
+  ddinspect::addRunCommand(app, session);
   ddinspect::addStatusCommand(app, session);
   ddinspect::addRegisterCommands(app, session);
 
