@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kOnlineTreeEnglish, "\n    Current Output\n", "\n    Diagnosis\n",
                  "\n    Dravik / Dravane\n", "\n      Limit Switch 5\n",
                  "\n    Validation\n      Buffer 1\n", "\n  Device data\n",
-                 "StopSimulation (method)\n", "[D][R]: (no value)\n"},
+                 "Stop simulation (method)\n", "[D][R]: (no value)\n"},
                 {"Gerätestatus"},
                 ""},
         CliCase{"OnlineTreeInGerman",
