@@ -7,13 +7,16 @@ namespace ddinspect {
 
 void addBuildOptions(CLI::App& command, BuildOptions& options) {
   addSetOption(command, options.settings);
-  command.add_option("--lang", options.language, "Language a person reads: en, fr, de or kt");
+  addLanguageOption(command, options.language);
 }
 
-Language chosenLanguage(const BuildOptions& options) {
-  auto language = parseLanguage(options.language);
-  if (!language)
-    throw UsageError("unknown language \"" + options.language + "\"; use en, fr, de or kt");
+void addLanguageOption(CLI::App& command, std::string& code) {
+  command.add_option("--lang", code, "Language a person reads: en, fr, de or kt");
+}
+
+Language chosenLanguage(const std::string& code) {
+  auto language = parseLanguage(code);
+  if (!language) throw UsageError("unknown language \"" + code + "\"; use en, fr, de or kt");
   return *language;
 }
 

@@ -20,8 +20,14 @@ struct BuildOptions {
 /// Adds --set and --lang to `command`, filling `options`.
 void addBuildOptions(CLI::App& command, BuildOptions& options);
 
-/// The language of --lang; UsageError for an unknown code.
-Language chosenLanguage(const BuildOptions& options);
+/// Adds --lang alone, for commands that build nothing under --set values.
+void addLanguageOption(CLI::App& command, std::string& code);
+
+/// The language of a --lang code; UsageError for an unknown code.
+Language chosenLanguage(const std::string& code);
+inline Language chosenLanguage(const BuildOptions& options) {
+  return chosenLanguage(options.language);
+}
 
 class Session;
 

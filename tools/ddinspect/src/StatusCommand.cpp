@@ -13,6 +13,7 @@
 
 #include "Commands.hpp"
 #include "ItemViews.hpp"
+#include "BuildOptions.hpp"
 #include "Language.hpp"
 
 namespace ddinspect {
@@ -184,17 +185,14 @@ void addStatusCommand(CLI::App& app, Session& session) {
   status->add_option("VARIABLE", options->variable, "The status byte's variable name (exact)")
       ->required();
   status->add_option("VALUE", options->value, "The byte: 0 to 255, or 0x00 to 0xFF")->required();
-  status->add_option("--lang", options->language, "Language a person reads: en, fr, de or kt");
+  addLanguageOption(*status, options->language);
   status->callback([&session, options] {
     // Mistakes on the command line are found before the component is loaded.
-    const auto language = parseLanguage(options->language);
-    if (!language) {
-      throw UsageError("unknown language \"" + options->language + "\"; use en, fr, de or kt");
-    }
+    const Language language = chosenLanguage(options->language);
     const std::uint8_t value = parseByte(options->value);
     auto& host = session.initializedHost();
     host.prepareLookups();  // code tables, for bits that copy their texts
-    ViewContext context{host, *language};
+    ViewContext context{host, language};
     const Json decoded = decode(context, options->variable, value);
     if (session.options.json) {
       printJson(decoded);
