@@ -2,64 +2,22 @@
 // for: the exit code and the lines that matter, in the order they must come.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunInspector.hpp"
 #include "TestNames.hpp"
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using dd::testing::containsInOrder;
+using Outcome = dd::testing::InspectorRun;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs ddinspect on the component of this build with `arguments` (none holds a quote).
 Outcome ddinspect(const std::vector<std::string>& arguments) {
-  // Files of this process: test cases may run in parallel processes.
-  const std::string stem = ::testing::TempDir() + "ddinspect_" + std::to_string(::getpid());
-  const std::string out = stem + "_out.txt";
-  const std::string err = stem + "_err.txt";
-  std::string command =
-      std::string("'") + DD_DDINSPECT + "' --component '" + DD_COMPONENT_FILE + "'";
-  for (const auto& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
-  Outcome run;
-  if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = readFile(out);
-  run.err = readFile(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
-}
-
-// The first part of `texts` not found in `output` after the previous one; empty when all are.
-std::string missingInOrder(const std::string& output, const std::vector<std::string>& texts) {
-  std::size_t from = 0;
-  for (const auto& text : texts) {
-    const auto at = output.find(text, from);
-    if (at == std::string::npos) return text;
-    from = at + text.size();
-  }
-  return {};
+  return dd::testing::runInspector(arguments);
 }
 
 struct Case {
@@ -138,8 +96,8 @@ TEST_P(InspectCommandsCliTest, ExitsAndPrintsAsExpected) {
   const Case& c = GetParam();
   const Outcome run = ddinspect(c.arguments);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(missingInOrder(run.out, c.out), "") << run.out;
-  EXPECT_EQ(missingInOrder(run.err, c.err), "") << run.err;
+  EXPECT_TRUE(containsInOrder(run.out, c.out));
+  EXPECT_TRUE(containsInOrder(run.err, c.err));
   if (c.exitCode != 0) {
     EXPECT_EQ(run.out, "") << "nothing is shown when the options are wrong";
   }

@@ -3,65 +3,21 @@
 // errors with exit code 2 for what is no byte or no status byte.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "RunInspector.hpp"
+
 namespace {
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using ProgramRun = dd::testing::InspectorRun;
 
-std::string shellQuoted(std::string_view argument) {
-  std::string quoted = "'";
-  for (const char c : argument) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs ddinspect on the component of this build with `arguments`.
 ProgramRun ddinspect(const std::vector<std::string>& arguments) {
-  // Named by process, since ctest may run several of these tests at once.
-  const auto directory = std::filesystem::path(::testing::TempDir());
-  const std::string stem = "ddinspect_status_" + std::to_string(::getpid());
-  const auto out = directory / (stem + ".out");
-  const auto err = directory / (stem + ".err");
-  std::string command =
-      shellQuoted(DDINSPECT_FILE) + " --component " + shellQuoted(DD_COMPONENT_FILE);
-  for (const auto& argument : arguments) command += " " + shellQuoted(argument);
-  command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = contentsOf(out);
-  run.err = contentsOf(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return run;
+  return dd::testing::runInspector(arguments);
 }
 
 struct StatusCase {
@@ -177,12 +133,12 @@ TEST(StatusCommandJsonTest, DescribesEverySetBit) {
   EXPECT_EQ(d["bitsWithoutText"], nlohmann::json::array());
   ASSERT_EQ(d["bits"].size(), 3u);
   EXPECT_EQ(d["bits"][0]["mask"], 0x04);
-  EXPECT_EQ(d["bits"][0]["statusClass"]["outputs"],
+  EXPECT_EQ(d["bits"][0]["statusClass"]["outputStatus"],
             nlohmann::json::parse(
                 R"([{"kind": 2, "kindName": "analog output", "manual": false, "bad": true}])"));
   EXPECT_EQ(d["bits"][1]["mask"], 0x08);
-  EXPECT_EQ(d["bits"][1]["statusClass"]["outputs"][0]["manual"], true);
-  EXPECT_EQ(d["bits"][1]["statusClass"]["outputs"][0]["bad"], false);
+  EXPECT_EQ(d["bits"][1]["statusClass"]["outputStatus"][0]["manual"], true);
+  EXPECT_EQ(d["bits"][1]["statusClass"]["outputStatus"][0]["bad"], false);
   EXPECT_EQ(d["bits"][2]["mask"], 0x40);
   EXPECT_EQ(d["bits"][2]["statusClass"]["flags"],
             nlohmann::json::parse(R"([{"index": 5, "name": "misc"},

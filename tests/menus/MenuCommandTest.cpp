@@ -2,49 +2,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunInspector.hpp"
+
 namespace {
 
-struct InspectorRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs ddinspect on the built component with `arguments` (each passed as one word).
-InspectorRun runInspector(const std::vector<std::string>& arguments) {
-  const auto directory = std::filesystem::temp_directory_path() /
-                         ("ddinspect_menu_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(directory);
-  std::string command =
-      std::string("'") + DDINSPECT_FILE + "' --component '" + DD_COMPONENT_FILE + "'";
-  for (const auto& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + (directory / "out").string() + "' 2>'" + (directory / "err").string() + "'";
-  const int status = std::system(command.c_str());
-  InspectorRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(directory / "out");
-  run.err = readFile(directory / "err");
-  std::filesystem::remove_all(directory);
-  return run;
-}
+using dd::testing::InspectorRun;
+using dd::testing::runInspector;
 
 struct CliCase {
   const char* what;

@@ -2,67 +2,19 @@
 // a person relies on.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "RunInspector.hpp"
 
 namespace dd::testing {
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = InspectorRun;
 
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs ddinspect on the component this build made.
-Outcome inspect(const std::vector<std::string>& arguments) {
-  const auto errFile = std::filesystem::temp_directory_path() /
-                       ("ddinspect-method-test-" + std::to_string(::getpid()) + ".err");
-  std::string command = shellQuoted(DD_INSPECT) + " --component " + shellQuoted(DD_COMPONENT_FILE);
-  for (const auto& argument : arguments) command += " " + shellQuoted(argument);
-  command += " 2>" + shellQuoted(errFile.string());
-
-  Outcome outcome;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  outcome.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  std::filesystem::remove(errFile);
-  return outcome;
-}
-
-// Whether every piece occurs in `text`, each after the one before.
-::testing::AssertionResult containsInOrder(const std::string& text,
-                                           const std::vector<std::string>& pieces) {
-  std::size_t at = 0;
-  for (const auto& piece : pieces) {
-    const auto found = text.find(piece, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure() << "missing (in order): " << piece << "\nin:\n" << text;
-    }
-    at = found + piece.size();
-  }
-  return ::testing::AssertionSuccess();
-}
+Outcome inspect(const std::vector<std::string>& arguments) { return runInspector(arguments); }
 
 struct CliCase {
   std::string label;

@@ -2,51 +2,24 @@
 // and how it refuses a --set it cannot use.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "LoadedComponent.hpp"
+#include "RunInspector.hpp"
 
 namespace dd::testing {
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = InspectorRun;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+// The words of `arguments`, split at blanks (no case needs quoting).
 Outcome ddinspect(const std::string& arguments) {
-  // Test cases may run at the same time as separate processes: files of their own.
-  const std::string base = ::testing::TempDir() + "ddinspect_" + std::to_string(::getpid()) + "_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string out = base + ".out";
-  const std::string err = base + ".err";
-  const std::string command = std::string("'") + DDINSPECT_FILE + "' --component '" +
-                              componentFile().string() + "' " + arguments + " >'" + out + "' 2>'" +
-                              err + "'";
-  const int status = std::system(command.c_str());
-  Outcome run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(out);
-  run.err = readFile(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
+  std::vector<std::string> words;
+  std::istringstream in(arguments);
+  for (std::string word; in >> word;) words.push_back(word);
+  return runInspector(words);
 }
 
 struct Case {
@@ -99,12 +72,7 @@ TEST(InspectorVariableTest, ShowPrintsWhatAPersonExpects) {
     SCOPED_TRACE(c.arguments);
     const Outcome run = ddinspect(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    std::size_t from = 0;
-    for (const auto& text : c.out) {
-      const auto at = run.out.find(text, from);
-      EXPECT_NE(at, std::string::npos) << "missing or out of order: " << text << "\n" << run.out;
-      if (at != std::string::npos) from = at + text.size();
-    }
+    EXPECT_TRUE(containsInOrder(run.out, c.out));
     for (const auto& text : c.notOut) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
     for (const auto& text : c.err) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     if (c.exitCode != 0) {

@@ -1,5 +1,7 @@
 #include "ReachedVariables.hpp"
 
+#include "HostCodes.hpp"
+
 #include <array>
 #include <utility>
 
@@ -9,18 +11,6 @@
 namespace ddinspect {
 namespace {
 
-// The variable type codes of the device description.
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 9> kTypeCodes = {{
-    {0, "FLOAT"},
-    {2, "INTEGER"},
-    {3, "UNSIGNED_INTEGER"},
-    {4, "ENUMERATED"},
-    {5, "BIT_ENUMERATED"},
-    {6, "INDEX"},
-    {7, "ASCII"},
-    {8, "PACKED_ASCII"},
-    {11, "DATE"},
-}};
 
 constexpr std::int32_t kFloat = 0;
 
@@ -29,13 +19,6 @@ Json optionalNumber(const std::optional<std::int32_t>& n) {
 }
 
 }  // namespace
-
-std::string typeCodeName(std::int32_t code) {
-  for (const auto& [c, name] : kTypeCodes) {
-    if (c == code) return std::string(name);
-  }
-  return "code " + std::to_string(code);
-}
 
 Json ReachedVariables::typeOf(const std::shared_ptr<dd::host::ItemId>& id) {
   if (!id || !id->initialized() || id->kind() != dd::ItemKind::kVariable) return nullptr;

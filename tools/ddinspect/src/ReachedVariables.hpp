@@ -28,9 +28,6 @@ class ReachedVariables {
   std::map<std::string, Json, std::less<>> types_;
 };
 
-/// The device description's name of a variable type code ("FLOAT", "ENUMERATED"), or
-/// "code N" for a code it does not use.
-std::string typeCodeName(std::int32_t code);
 
 /// "ENUMERATED 1", "FLOAT", "unknown type"; empty for null.
 std::string typeText(const Json& type);

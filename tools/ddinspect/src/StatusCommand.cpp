@@ -14,14 +14,13 @@
 #include "Commands.hpp"
 #include "ItemViews.hpp"
 #include "BuildOptions.hpp"
+#include "HostCodes.hpp"
 #include "Language.hpp"
 
 namespace ddinspect {
 namespace {
 
 constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kManualFlag = 0;
-constexpr std::int32_t kBadFlag = 1;
 
 struct StatusOptions {
   std::string variable;
@@ -54,48 +53,6 @@ std::string hexByte(std::uint32_t value) {
   return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
 }
 
-std::string statusFlagName(std::int32_t index) {
-  switch (index) {
-    case 5:
-      return "misc";
-    case 13:
-      return "more status available";
-    case 15:
-      return "ignore in a temporary master";
-    default:
-      return "status flag " + std::to_string(index);
-  }
-}
-
-std::string outputKindName(std::int32_t kind) {
-  switch (kind) {
-    case 0:
-      return "dynamic variable";
-    case 2:
-      return "analog output";
-    default:
-      return "output kind " + std::to_string(kind);
-  }
-}
-
-Json statusClassJson(const std::shared_ptr<dd::host::StatusClass>& statusClass) {
-  if (!statusClass) return Json(nullptr);
-  Json flags = Json::array();
-  for (const std::int32_t index : statusClass->flags().on()) {
-    flags.push_back(Json{{"index", index}, {"name", statusFlagName(index)}});
-  }
-  Json outputs = Json::array();
-  if (const auto& list = statusClass->outputStatus()) {
-    for (const auto& record : list->entries()) {
-      const auto kind = record->kind();
-      outputs.push_back(Json{{"kind", kind ? Json(*kind) : Json(nullptr)},
-                             {"kindName", kind ? Json(outputKindName(*kind)) : Json(nullptr)},
-                             {"manual", record->flag(kManualFlag).value_or(false)},
-                             {"bad", record->flag(kBadFlag).value_or(false)}});
-    }
-  }
-  return Json{{"flags", flags}, {"outputs", outputs}};
-}
 
 // The variable built in the host, with its set bits looked up among its bit entries.
 Json decode(ViewContext& context, const std::string& name, std::uint8_t value) {
@@ -135,8 +92,9 @@ Json decode(ViewContext& context, const std::string& name, std::uint8_t value) {
 std::string recordText(const Json& record) {
   std::string text = record["kindName"].is_null() ? std::string("output kind not set")
                                                   : record["kindName"].get<std::string>();
-  const bool manual = record["manual"].get<bool>();
-  const bool bad = record["bad"].get<bool>();
+  // A flag the host was never given counts as off.
+  const bool manual = record["manual"].is_boolean() && record["manual"].get<bool>();
+  const bool bad = record["bad"].is_boolean() && record["bad"].get<bool>();
   if (manual && bad) return text + ": manual, bad";
   if (manual) return text + ": manual";
   if (bad) return text + ": bad";
@@ -161,7 +119,7 @@ void print(ViewContext& context, const Json& d, std::ostream& out) {
       flags += (flags.empty() ? "" : ", ") + flag["name"].get<std::string>();
     }
     out << "        status class: " << (flags.empty() ? "no flags" : flags) << '\n';
-    for (const auto& record : statusClass["outputs"]) {
+    for (const auto& record : statusClass["outputStatus"]) {
       out << "        output status: " << recordText(record) << '\n';
     }
   }

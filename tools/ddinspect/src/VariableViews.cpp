@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "HostCodes.hpp"
 #include "ItemViews.hpp"
 #include "ValueText.hpp"
 #include "host/Grouping.hpp"
@@ -19,50 +20,10 @@ namespace ddinspect {
 namespace {
 
 using ddinspect::optionalJson;
-using NameTable = std::map<std::int32_t, std::string_view>;
-
-// clang-format off
-const NameTable kTypeCodes = {
-    {0, "FLOAT"},
-    {2, "INTEGER"},
-    {3, "UNSIGNED_INTEGER"},
-    {4, "ENUMERATED"},
-    {5, "BIT_ENUMERATED"},
-    {6, "INDEX"},
-    {7, "ASCII"},
-    {8, "PACKED_ASCII"},
-    {11, "DATE"},
-};
-const NameTable kClassFlags = {
-    {0, "sensor"},
-    {2, "input"},
-    {4, "analog output"},
-    {7, "HART"},
-    {8, "device"},
-    {9, "dynamic"},
-    {10, "diagnostic"},
-    {11, "device-specific"},
-    {12, "local"},
-};
-const NameTable kStatusClassFlags = {
-    {5, "misc"},
-    {13, "more status available"},
-    {15, "ignore in temporary master"},
-};
-const NameTable kOutputKinds = {
-    {0, "dynamic variable"},
-    {2, "analog output"},
-};
-// clang-format on
 
 constexpr std::size_t kWriteFlag = dd::host::Variable::kWrite;
 constexpr std::size_t kReadFlag = dd::host::Variable::kRead;
 
-std::string nameIn(const NameTable& names, std::int32_t index, std::string_view unknown) {
-  const auto it = names.find(index);
-  return it != names.end() ? std::string(it->second)
-                           : std::string(unknown) + " " + std::to_string(index);
-}
 
 // ---- describe: what the host holds, texts whole ----
 
@@ -111,13 +72,6 @@ Json valueJson(const std::optional<dd::Value>& value) {
   return value ? valueJson(*value) : Json(nullptr);
 }
 
-Json flagsJson(const std::vector<std::int32_t>& on, const NameTable& names,
-               std::string_view unknown) {
-  Json flags = Json::array();
-  for (const std::int32_t index : on)
-    flags.push_back(Json{{"index", index}, {"name", nameIn(names, index, unknown)}});
-  return flags;
-}
 
 Json actionsJson(const std::shared_ptr<dd::host::ItemIdList>& actions) {
   if (!actions) return Json(nullptr);
@@ -149,23 +103,6 @@ Json enumerationsJson(const dd::host::VarType& type) {
   return entries;
 }
 
-Json statusClassJson(const std::shared_ptr<dd::host::StatusClass>& statusClass) {
-  if (!statusClass) return Json(nullptr);
-  Json records = nullptr;
-  if (const auto& list = statusClass->outputStatus()) {
-    records = Json::array();
-    for (const auto& record : list->entries()) {
-      records.push_back(
-          Json{{"kind", optionalJson(record->kind())},
-               {"kindName", record->kind() ? Json(nameIn(kOutputKinds, *record->kind(), "kind"))
-                                           : Json(nullptr)},
-               {"manual", optionalJson(record->flag(0))},
-               {"bad", optionalJson(record->flag(1))}});
-    }
-  }
-  return Json{{"flags", flagsJson(statusClass->flags().on(), kStatusClassFlags, "flag")},
-              {"outputStatus", records}};
-}
 
 Json bitsJson(const dd::host::VarType& type) {
   Json bits = Json::array();
@@ -175,7 +112,7 @@ Json bitsJson(const dd::host::VarType& type) {
                         {"help", optionalJson(entry->help())},
                         {"actions", actionsJson(entry->actions())},
                         {"class", entry->varClass() ? flagsJson(entry->varClass()->flags().on(),
-                                                                kClassFlags, "flag")
+                                                                &classFlagName)
                                                     : Json(nullptr)},
                         {"statusClass", statusClassJson(entry->statusClass())}});
   }
@@ -201,7 +138,7 @@ Json typeJson(const std::shared_ptr<dd::host::VarType>& typePtr) {
   const auto& type = *typePtr;
   return Json{
       {"code", optionalJson(type.code())},
-      {"codeName", type.code() ? Json(nameIn(kTypeCodes, *type.code(), "code")) : Json(nullptr)},
+      {"codeName", type.code() ? Json(typeCodeName(*type.code())) : Json(nullptr)},
       {"size", optionalJson(type.size())},
       {"scalingFactor", valueJson(type.scalingFactor())},
       {"displayFormat", optionalJson(type.displayFormat())},
@@ -226,7 +163,7 @@ Json describeVariable(ViewContext& context, const std::string& name) {
       {"kind", "variable"},
       {"label", optionalJson(variable->label())},
       {"help", optionalJson(variable->help())},
-      {"class", varClass ? flagsJson(varClass->flags().on(), kClassFlags, "flag") : Json(nullptr)},
+      {"class", varClass ? flagsJson(varClass->flags().on(), &classFlagName) : Json(nullptr)},
       {"handling", Json{{"read", optionalJson(variable->handling(kReadFlag))},
                         {"write", optionalJson(variable->handling(kWriteFlag))}}},
       {"type", typeJson(variable->type())},

@@ -1,0 +1,72 @@
+#include "RunInspector.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dd::testing {
+namespace {
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+InspectorRun runInspector(const std::vector<std::string>& arguments) {
+  // Files of this process and call: ctest runs test cases in parallel processes.
+  static int calls = 0;
+  const auto stem = std::filesystem::path(::testing::TempDir()) /
+                    ("ddinspect-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
+  const auto outFile = stem.string() + ".out";
+  const auto errFile = stem.string() + ".err";
+
+  std::vector<std::string> words = {DDINSPECT_FILE, "--component", DD_COMPONENT_FILE};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  InspectorRun run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.out = contentsOf(outFile);
+  run.err = contentsOf(errFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return run;
+}
+
+::testing::AssertionResult containsInOrder(const std::string& text,
+                                           const std::vector<std::string>& pieces) {
+  std::size_t from = 0;
+  for (const auto& piece : pieces) {
+    const auto at = text.find(piece, from);
+    if (at == std::string::npos) {
+      return ::testing::AssertionFailure() << "missing (in order): " << piece << "\nin:\n" << text;
+    }
+    from = at + piece.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace dd::testing
