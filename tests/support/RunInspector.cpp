@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,7 +29,10 @@ InspectorRun runInspector(const std::vector<std::string>& arguments) {
   const auto outFile = stem.string() + ".out";
   const auto errFile = stem.string() + ".err";
 
-  std::vector<std::string> words = {DDINSPECT_FILE, "--component", DD_COMPONENT_FILE};
+  std::vector<std::string> words = {DDINSPECT_FILE};
+  if (std::find(arguments.begin(), arguments.end(), "--component") == arguments.end()) {
+    words.insert(words.end(), {"--component", DD_COMPONENT_FILE});
+  }
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());

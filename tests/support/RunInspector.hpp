@@ -16,7 +16,8 @@ struct InspectorRun {
 };
 
 /// `ddinspect --component <this build's component> arguments...`; each argument is passed as
-/// one word, no shell is involved.
+/// one word, no shell is involved. Arguments that name a --component of their own are passed
+/// alone.
 InspectorRun runInspector(const std::vector<std::string>& arguments);
 
 /// Whether every piece occurs in `text`, each after the one before; the failure names the

@@ -11,8 +11,9 @@ namespace ddinspect {
 
 void addRegisterCommands(CLI::App& app, Session& session) {
   auto* reg = app.add_subcommand(
-      "register", "Register the component (the file of --component, or the built one) so that "
-                  "hosts can create its classes by name");
+      "register",
+      "Register the component (the file of --component, or the built one) so that "
+      "hosts can create its classes by name");
   reg->callback([&session] {
     auto component = session.component();
     component->registerServer();
@@ -29,11 +30,17 @@ void addRegisterCommands(CLI::App& app, Session& session) {
   auto* unreg = app.add_subcommand("unregister", "Remove the component's registration");
   unreg->callback([&session] {
     auto component = session.component();
+    // Without a record there is nothing to remove; the entry point still succeeds, and the
+    // person is told the component was not registered rather than that it was unregistered.
+    const bool wasRegistered = dd::rt::readRecord(component->typeLibrary().name).has_value();
     component->unregisterServer();
     if (session.options.json) {
-      printJson(Json{{"unregistered", component->file().string()}});
-    } else {
+      printJson(
+          Json{{"unregistered", component->file().string()}, {"wasRegistered", wasRegistered}});
+    } else if (wasRegistered) {
       std::cout << "unregistered " << component->file().string() << '\n';
+    } else {
+      std::cout << component->file().string() << " was not registered; nothing to remove\n";
     }
   });
 }

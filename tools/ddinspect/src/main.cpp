@@ -4,10 +4,33 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
 
 #include "Commands.hpp"
 #include "Session.hpp"
 #include "hostmodel/Error.hpp"
+
+namespace {
+
+// The first word on the command line that is neither an option nor the value of
+// --component, when it names no command: CLI11 would only say a command is missing.
+std::string unknownCommandWord(int argc, char** argv, const CLI::App& app) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--component") {
+      ++i;
+      continue;
+    }
+    if (word.starts_with('-')) continue;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+      if (command->check_name(word)) return {};
+    }
+    return word;
+  }
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ddinspect::Session session;
@@ -40,6 +63,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
+    if (const std::string word = unknownCommandWord(argc, argv, app); !word.empty()) {
+      std::cerr << "ddinspect: error: unknown command \"" << word
+                << "\"\n(run ddinspect --help for usage)\n";
+      return 2;
+    }
     std::cerr << "ddinspect: error: " << e.what() << "\n(run ddinspect --help for usage)\n";
     return 2;
   } catch (const ddinspect::UsageError& e) {
