@@ -12,12 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "PassThroughDataModel.hpp"
 #include "hostmodel/HostModel.hpp"
 #include "runtime/HostClasses.hpp"
 
 namespace dd::host::test {
 
-class FakeDataModel final : public IDDDataModel {
+class FakeDataModel final : public dd::testing::PassThroughDataModel {
  public:
   /// The Init operations, in the order they were called.
   std::vector<std::string> inits;
@@ -134,18 +135,10 @@ class FakeDataModel final : public IDDDataModel {
     obj->Items()->Add(item, 0, 0);
     return obj;
   }
-  std::shared_ptr<IDDEditDisplay> ComputeEditDisplayAttrs(
-      KernelPtr, ComponentModelPtr, std::string&, std::shared_ptr<IDDEditDisplay>& obj) override {
-    return obj;
-  }
   std::shared_ptr<IDDMethod> ComputeMethodAttrs(KernelPtr, ComponentModelPtr, std::string&,
                                                 std::shared_ptr<IDDMethod>& obj) override {
     obj->Label("Reset device");
     return obj;
-  }
-  Boolean ComputeMethodValidity(KernelPtr, ComponentModelPtr, std::string&,
-                                std::shared_ptr<IDDMethod>& obj) override {
-    return obj->Valid();
   }
 
   void ExecuteMethodBody(KernelPtr kernel, ComponentModelPtr cm, std::string& name,
@@ -176,21 +169,11 @@ class FakeDataModel final : public IDDDataModel {
     }
   }
 
-  std::shared_ptr<IDDRefreshRelation> ComputeRefreshSpecifier(
-      KernelPtr, ComponentModelPtr, std::string&,
-      std::shared_ptr<IDDRefreshRelation>& obj) override {
-    return obj;
-  }
   std::shared_ptr<IDDRelation> ComputeUnitSpecifier(KernelPtr, ComponentModelPtr, std::string&,
                                                     std::shared_ptr<IDDRelation>& obj) override {
     obj->SetUnit(id("prime_unit", 0));
     obj->SetMembers(rt::New<IDDRelationMemberList>());
     obj->Members()->Add(id("sensor_value", 0));
-    return obj;
-  }
-  std::shared_ptr<IDDWriteAsOneRelation> ComputeWriteAsOneSpecifier(
-      KernelPtr, ComponentModelPtr, std::string&,
-      std::shared_ptr<IDDWriteAsOneRelation>& obj) override {
     return obj;
   }
   std::shared_ptr<IDDItemArray> ComputeArrayAttrs(KernelPtr, ComponentModelPtr, std::string&,
@@ -213,31 +196,14 @@ class FakeDataModel final : public IDDDataModel {
     obj->Members()->Add(member);
     return obj;
   }
-  std::shared_ptr<ICollection> GetCompilerAttrs() override { return nullptr; }
 
  private:
-  static std::shared_ptr<IDDItemId> id(std::string_view name, std::int32_t kind) {
-    auto itemId = rt::New<IDDItemId>();
-    itemId->Init(name, kind);
-    return itemId;
-  }
-
   static std::shared_ptr<IDDEnumValue> entry(std::int32_t value, std::string_view description) {
     auto e = rt::New<IDDEnumValue>();
     e->SetValue(value);
     e->SetDescription(description);
     e->SetHelp("");
     return e;
-  }
-
-  template <class I>
-  static void registerItem(const ComponentModelPtr& cm, std::string_view name, std::int32_t kind,
-                           const ItemIdListPtr& list = nullptr) {
-    auto object = rt::New<I>();
-    auto itemId = id(name, kind);
-    if (list) list->Add(itemId, 0, 0);
-    object->SetId(itemId);
-    cm->Items()->Add(object->Reference());
   }
 
   // dynamic_variables[1].DIGITAL_VALUE; a missing link writes a line and yields Nothing.

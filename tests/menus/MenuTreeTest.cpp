@@ -10,6 +10,7 @@
 #include <string>
 
 #include "MenuTree.hpp"
+#include "PassThroughDataModel.hpp"
 #include "host/ReferenceHost.hpp"
 #include "hostmodel/HostModel.hpp"
 #include "runtime/HostClasses.hpp"
@@ -21,7 +22,7 @@ using namespace dd;
 
 // Menus "top" -> "inner" -> "top" again, the variable "level", the variable "broken" whose
 // build fails, and a target "gone" that nothing registers.
-class LoopingMenus final : public IDDDataModel {
+class LoopingMenus final : public dd::testing::PassThroughDataModel {
  public:
   void InitVariables(ComponentModelPtr cm, ItemIdListPtr, ItemIdListPtr) override {
     registerItem<IDDVariable>(cm, "level", ItemKind::kVariable);
@@ -53,76 +54,7 @@ class LoopingMenus final : public IDDDataModel {
     return obj;
   }
 
-  // Nothing else to describe.
-  void InitCommands(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  void InitEditDisplays(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  void InitMethods(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  void InitRelations(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  void InitArrays(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  void InitCollections(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr) override {}
-  std::shared_ptr<IDDVariable> ComputeVarType(KernelPtr, ComponentModelPtr, std::string&,
-                                              std::shared_ptr<IDDVariable>& obj) override {
-    return obj;
-  }
-  Boolean ComputeVarValidity(KernelPtr, ComponentModelPtr, std::string&,
-                             std::shared_ptr<IDDVariable>& obj) override {
-    return obj->Valid();
-  }
-  std::shared_ptr<IDDHartCommand> ComputeCmdAttrs(KernelPtr, ComponentModelPtr, std::string&,
-                                                  std::shared_ptr<IDDHartCommand>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDEditDisplay> ComputeEditDisplayAttrs(
-      KernelPtr, ComponentModelPtr, std::string&, std::shared_ptr<IDDEditDisplay>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDMethod> ComputeMethodAttrs(KernelPtr, ComponentModelPtr, std::string&,
-                                                std::shared_ptr<IDDMethod>& obj) override {
-    return obj;
-  }
-  Boolean ComputeMethodValidity(KernelPtr, ComponentModelPtr, std::string&,
-                                std::shared_ptr<IDDMethod>& obj) override {
-    return obj->Valid();
-  }
-  void ExecuteMethodBody(KernelPtr, ComponentModelPtr, std::string&, std::shared_ptr<IDDReference>&,
-                         Boolean&) override {}
-  std::shared_ptr<IDDRefreshRelation> ComputeRefreshSpecifier(
-      KernelPtr, ComponentModelPtr, std::string&,
-      std::shared_ptr<IDDRefreshRelation>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDRelation> ComputeUnitSpecifier(KernelPtr, ComponentModelPtr, std::string&,
-                                                    std::shared_ptr<IDDRelation>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDWriteAsOneRelation> ComputeWriteAsOneSpecifier(
-      KernelPtr, ComponentModelPtr, std::string&,
-      std::shared_ptr<IDDWriteAsOneRelation>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDItemArray> ComputeArrayAttrs(KernelPtr, ComponentModelPtr, std::string&,
-                                                  std::shared_ptr<IDDItemArray>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<IDDItemCollection> ComputeCollectionAttrs(
-      KernelPtr, ComponentModelPtr, std::string&,
-      std::shared_ptr<IDDItemCollection>& obj) override {
-    return obj;
-  }
-  std::shared_ptr<ICollection> GetCompilerAttrs() override { return nullptr; }
-
  private:
-  static std::shared_ptr<IDDItemId> id(std::string_view name, std::int32_t kind) {
-    auto itemId = rt::New<IDDItemId>();
-    itemId->Init(name, kind);
-    return itemId;
-  }
-  template <class I>
-  static void registerItem(const ComponentModelPtr& cm, std::string_view name, std::int32_t kind) {
-    auto object = rt::New<I>();
-    object->SetId(id(name, kind));
-    cm->Items()->Add(object->Reference());
-  }
   static void add(std::shared_ptr<IDDMenu>& menu, std::string_view target, std::int32_t kind,
                   bool displayValue) {
     auto item = rt::New<IDDMenuItem>();
