@@ -46,9 +46,11 @@ std::uint64_t CallRecorder::begin(std::uint64_t serial, std::string_view classNa
 }
 
 RecordedCall* CallRecorder::find(std::uint64_t token) {
-  // The records may have been cleared while the call ran.
-  if (token < firstSequence_) return nullptr;
-  const std::uint64_t index = token - firstSequence_;
+  // The records are numbered without gaps up to the last; they may have been cleared while
+  // the call ran.
+  const std::uint64_t first = lastSequence_ + 1 - calls_.size();
+  if (token < first) return nullptr;
+  const std::uint64_t index = token - first;
   return index < calls_.size() ? &calls_[static_cast<std::size_t>(index)] : nullptr;
 }
 

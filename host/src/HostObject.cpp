@@ -33,15 +33,19 @@ void checkIndex(std::int64_t index, std::size_t count, const Source& source,
   }
 }
 
+void checkNotNegative(std::int64_t value, const Source& source, std::string_view what) {
+  if (value < 0) {
+    throw Error(errc::kOutOfRange, source.text(),
+                std::string(what) + " " + std::to_string(value) + " is negative");
+  }
+}
+
 void checkFlagIndex(std::int32_t index, std::size_t count, const Source& source) {
   checkIndex(index, count, source, "flag index");
 }
 
 void OpenFlags::set(std::int32_t index, Boolean on, const Source& source) {
-  if (index < 0) {
-    throw Error(errc::kOutOfRange, source.text(),
-                "flag index " + std::to_string(index) + " is negative");
-  }
+  checkNotNegative(index, source, "flag index");
   flags_.insert_or_assign(index, isTrue(on));
 }
 

@@ -48,10 +48,7 @@ void ByteBuffer::SetLength(std::int32_t length) {
   call(
       "SetLength",
       [&] {
-        if (length < 0) {
-          throw Error(errc::kOutOfRange, source("SetLength").text(),
-                      "length " + std::to_string(length) + " is negative");
-        }
+        checkNotNegative(length, source("SetLength"), "length");
         bytes_.assign(static_cast<std::size_t>(length), 0);
       },
       length);

@@ -91,42 +91,18 @@ std::shared_ptr<IDDItemIdList> MethodContext::AbortMethods() {
 }
 
 Boolean MethodContext::AssignFloat(std::string_view variable, double value) {
-  return call(
-             "AssignFloat",
-             [&] {
-               pending_.insert_or_assign(std::string(variable), Value::Double(value));
-               log("AssignFloat", {displayText(variable), displayText(value)},
-                   displayText(AsBoolean{kTrue}));
-               return AsBoolean{kTrue};
-             },
-             variable, value)
-      .value;
+  return assign(
+      "AssignFloat", variable, [&] { return Value::Double(value); }, variable, value);
 }
 
 Boolean MethodContext::AssignInteger(std::string_view variable, std::int16_t value) {
-  return call(
-             "AssignInteger",
-             [&] {
-               pending_.insert_or_assign(std::string(variable), Value::Integer(value));
-               log("AssignInteger", {displayText(variable), displayText(value)},
-                   displayText(AsBoolean{kTrue}));
-               return AsBoolean{kTrue};
-             },
-             variable, value)
-      .value;
+  return assign(
+      "AssignInteger", variable, [&] { return Value::Integer(value); }, variable, value);
 }
 
 Boolean MethodContext::AssignVariable(std::string_view destination, std::string_view source) {
-  return call(
-             "AssignVariable",
-             [&] {
-               pending_.insert_or_assign(std::string(destination), currentValue(source));
-               log("AssignVariable", {displayText(destination), displayText(source)},
-                   displayText(AsBoolean{kTrue}));
-               return AsBoolean{kTrue};
-             },
-             destination, source)
-      .value;
+  return assign(
+      "AssignVariable", destination, [&] { return currentValue(source); }, destination, source);
 }
 
 Value MethodContext::currentValue(std::string_view variable) const {
@@ -208,40 +184,23 @@ std::int32_t MethodContext::SendCommandWithStatus(std::int16_t command,
 }
 
 void MethodContext::ReportResponseCode(std::int16_t command, std::int16_t responseCode) {
-  call(
-      "ReportResponseCode",
-      [&] {
-        log("ReportResponseCode", {displayText(command), displayText(responseCode)});
-      },
-      command, responseCode);
+  logOnly("ReportResponseCode", command, responseCode);
 }
 
 void MethodContext::SetAllHandlingA(std::int32_t action) {
-  call(
-      "SetAllHandlingA", [&] { log("SetAllHandlingA", {displayText(action)}); }, action);
+  logOnly("SetAllHandlingA", action);
 }
 
 void MethodContext::SetAllHandlingB(std::int32_t action) {
-  call(
-      "SetAllHandlingB", [&] { log("SetAllHandlingB", {displayText(action)}); }, action);
+  logOnly("SetAllHandlingB", action);
 }
 
 void MethodContext::SetMaskHandlingA(std::int32_t mask, std::int32_t action) {
-  call(
-      "SetMaskHandlingA",
-      [&] {
-        log("SetMaskHandlingA", {displayText(mask), displayText(action)});
-      },
-      mask, action);
+  logOnly("SetMaskHandlingA", mask, action);
 }
 
 void MethodContext::SetMaskHandlingB(std::int32_t mask, std::int32_t action) {
-  call(
-      "SetMaskHandlingB",
-      [&] {
-        log("SetMaskHandlingB", {displayText(mask), displayText(action)});
-      },
-      mask, action);
+  logOnly("SetMaskHandlingB", mask, action);
 }
 
 }  // namespace dd::host

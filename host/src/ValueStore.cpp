@@ -24,11 +24,4 @@ void ValueStore::set(std::string_view name, Value value) {
   }
 }
 
-bool ValueStore::erase(std::string_view name) {
-  const auto it = values_.find(name);
-  if (it == values_.end()) return false;
-  values_.erase(it);
-  return true;
-}
-
 }  // namespace dd::host

@@ -11,13 +11,6 @@
 namespace dd::host {
 namespace {
 
-void checkPair(std::int32_t pair, const Source& source) {
-  if (pair < 0) {
-    throw Error(errc::kOutOfRange, source.text(),
-                "range pair " + std::to_string(pair) + " is negative");
-  }
-}
-
 // Stores `entry` under `key`, replacing an entry stored before under that key in its place.
 template <class Entry, class Object>
 void storeEntry(std::vector<Entry>& entries, std::int32_t key, std::shared_ptr<Object> entry,
@@ -200,7 +193,7 @@ void VarType::SetMinValue(std::int32_t pair, const Value& bound) {
   call(
       "SetMinValue",
       [&] {
-        checkPair(pair, source("SetMinValue"));
+        checkNotNegative(pair, source("SetMinValue"), "range pair");
         minValues_.insert_or_assign(pair, bound);
       },
       pair, bound);
@@ -210,7 +203,7 @@ void VarType::SetMaxValue(std::int32_t pair, const Value& bound) {
   call(
       "SetMaxValue",
       [&] {
-        checkPair(pair, source("SetMaxValue"));
+        checkNotNegative(pair, source("SetMaxValue"), "range pair");
         maxValues_.insert_or_assign(pair, bound);
       },
       pair, bound);

@@ -29,36 +29,32 @@ class ItemBuilder {
   }
 
   std::shared_ptr<IDDDataItem> operator()(const Ref& r) {
-    auto item = rt::New<IDDDataItem>();
-    item->Kind(kReferenceItem);
-    item->SetItemId(newItemId(r.variable, ItemKind::kVariable));
-    finish(*item, r.flags);
-    return item;
+    return referenceItem(r.flags, [&] { return newItemId(r.variable, ItemKind::kVariable); });
   }
 
   std::shared_ptr<IDDDataItem> operator()(const Chain& c) {
-    auto item = rt::New<IDDDataItem>();
-    item->Kind(kReferenceItem);
-    item->SetItemId(chainedVariableId(kernel_, componentModel_, c.reference,
-                                      diagnostic::kMustBeVariable));
-    finish(*item, c.flags);
-    return item;
+    return referenceItem(c.flags, [&] {
+      return chainedVariableId(kernel_, componentModel_, c.reference, diagnostic::kMustBeVariable);
+    });
   }
 
   std::shared_ptr<IDDDataItem> operator()(const Indexed& x) {
-    auto item = rt::New<IDDDataItem>();
-    item->Kind(kReferenceItem);
-    item->SetItemId(indexedElementId(kernel_, componentModel_, x.reference));
-    finish(*item, x.flags);
-    return item;
+    return referenceItem(x.flags,
+                         [&] { return indexedElementId(kernel_, componentModel_, x.reference); });
   }
 
  private:
-  // Mask 0, then the flags that are on: info before index.
-  static void finish(IDDDataItem& item, ItemFlags flags) {
-    item.Mask(0);
-    if (flags.info) item.InfoFlag(kTrue);
-    if (flags.index) item.IndexFlag(kTrue);
+  // A reference item: its kind, then the id `resolveId` finds (its lookups and diagnostic
+  // lines come after the kind), mask 0, then the flags that are on: info before index.
+  template <class ResolveId>
+  static std::shared_ptr<IDDDataItem> referenceItem(ItemFlags flags, ResolveId resolveId) {
+    auto item = rt::New<IDDDataItem>();
+    item->Kind(kReferenceItem);
+    item->SetItemId(resolveId());
+    item->Mask(0);
+    if (flags.info) item->InfoFlag(kTrue);
+    if (flags.index) item->IndexFlag(kTrue);
+    return item;
   }
 
   const KernelPtr& kernel_;

@@ -11,8 +11,7 @@ namespace {
 
 // The array's own reference (step 1 of every chain).
 std::shared_ptr<IDDReference> arrayReference(const KernelPtr& kernel, std::string_view array) {
-  auto object = deref(kernel).GetItemArray(newItemId(array, ItemKind::kItemArray));
-  return use<IDDItemArray>(object)->Reference();
+  return resolveItemArray(kernel, array)->Reference();
 }
 
 std::string threeWide(std::int32_t n) {

@@ -62,9 +62,6 @@ class BuilderTable {
     }
   }
 
-  /// An item table without any builder yet.
-  consteval explicit BuilderTable(const std::array<std::string_view, N>& names) : index_(names) {}
-
   /// The builder of `name`, or nullptr when the name is none of the kind's items or the
   /// item has no builder.
   const Builder* find(std::string_view name) const {

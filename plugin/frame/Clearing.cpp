@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int32_t kVariableClassFlags = 13;
 constexpr std::int32_t kMethodClassFlags = 11;
-constexpr std::int32_t kWriteHandling = 0;
-constexpr std::int32_t kReadHandling = 1;
 
 }  // namespace
 

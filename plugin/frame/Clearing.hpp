@@ -2,6 +2,7 @@
 // The shared clearing routines: a builder clears a flag set completely before it switches
 // on the flags its item has, so every build starts from nothing.
 
+#include <cstdint>
 #include <memory>
 
 #include "frame/BuilderTable.hpp"
@@ -9,6 +10,10 @@
 #include "hostmodel/Variable.hpp"
 
 namespace dd::plugin {
+
+/// The indices of a variable's handling flags.
+inline constexpr std::int32_t kWriteHandling = 0;
+inline constexpr std::int32_t kReadHandling = 1;
 
 /// Switches the variable class flags 0 to 12 off, in ascending order.
 void ClearVariableClass(const KernelPtr& kernel, const ComponentModelPtr& componentModel,

@@ -15,6 +15,10 @@ std::shared_ptr<IDDVariable> resolveVariable(const KernelPtr& kernel, std::strin
   return use<IDDVariable>(deref(kernel).GetVariable(newItemId(name, ItemKind::kVariable)));
 }
 
+std::shared_ptr<IDDItemArray> resolveItemArray(const KernelPtr& kernel, std::string_view name) {
+  return use<IDDItemArray>(deref(kernel).GetItemArray(newItemId(name, ItemKind::kItemArray)));
+}
+
 Value readCurrentValue(const KernelPtr& kernel, std::string_view name) {
   return resolveVariable(kernel, name)->Value();
 }

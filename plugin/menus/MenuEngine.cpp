@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/HostLookups.hpp"
 #include "hostmodel/Grouping.hpp"
 #include "runtime/HostClasses.hpp"
 
@@ -22,8 +23,7 @@ std::shared_ptr<IDDMenu> buildMenu(const KernelPtr& kernel, std::shared_ptr<IDDM
   for (const MenuEntry& entry : description.entries) {
     if (entry.condition && !entry.condition(kernel)) continue;
     auto item = rt::New<IDDMenuItem>();
-    auto id = rt::New<IDDItemId>();
-    id->Init(entry.target, entry.kind);
+    auto id = newItemId(entry.target, entry.kind);
     if (entry.member.empty()) {
       item->SetItemId(id);
     } else {

@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "frame/ItemBuilders.hpp"
 #include "menus/MenuConditions.hpp"
 #include "menus/MenuDescription.hpp"
 #include "menus/MenuEngine.hpp"

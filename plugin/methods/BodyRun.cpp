@@ -11,7 +11,7 @@ BodyRun::BodyRun(const KernelPtr& kernel, const ComponentModelPtr& componentMode
     : kernel_(kernel), componentModel_(componentModel), object_(object), inAbort_(inAbort) {
   const ObjectPtr created = deref(componentModel_).CreateMethodContext(object_, name);
   context_ = use<IDDMethodContext>(created);
-  contextEx_ = use<IDDMethodContextEx>(created);
+  use<IDDMethodContextEx>(created);  // every context must offer it; no body calls it
 }
 
 AfterCheck BodyRun::sendCommand(std::int16_t command) {

@@ -70,8 +70,6 @@ class BodyRun {
   std::shared_ptr<IDDReference>& object_;
   Boolean& inAbort_;
   std::shared_ptr<IDDMethodContext> context_;
-  // Obtained at the start as every context must offer it; no body calls it.
-  std::shared_ptr<IDDMethodContextEx> contextEx_;
 };
 
 }  // namespace dd::plugin::methods

@@ -47,7 +47,7 @@ constexpr MethodDescription kHeaderStatusUpdate{
     "Updates header Status", std::nullopt, Flag::kHeaderUpdate};
 
 constexpr std::array<NamedBuilder<MethodBuilder>, 5> kRows = {{
-    {"StopSimulation",              {&attributesOf<kStopSimulation>,            &stopSimulationValidity, &methods::stopSimulation}},
+    {"StopSimulation",              {&attributesOf<kStopSimulation>,            kStopSimulation.validity, &methods::stopSimulation}},
     {"perform_reset_configuration", {&attributesOf<kPerformResetConfiguration>, nullptr,                 &methods::performResetConfiguration}},
     {"perform_master_reset",        {&attributesOf<kPerformMasterReset>,        nullptr,                 &methods::performMasterReset}},
     {"__ZEL__ResetCCFMethod",       {&attributesOf<kResetCcfMethod>,            nullptr,                 &methods::resetConfigurationChangedFlag}},

@@ -22,47 +22,31 @@ constexpr std::int32_t highestValue(std::span<const EnumEntry> entries) {
   return highest;
 }
 
-inline constexpr VarStep kUnitsCode[] = {
-    Enumerated{1, 253},
-    Entries{kUnitsCodeEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kCompanyIdentificationCode[] = {
-    Enumerated{1, 253},
-    Entries{kCompanyIdentificationEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kWriteProtectCode[] = {
-    Enumerated{1, 253},
-    Entries{kWriteProtectEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kAlarmSelectionCode[] = {
-    Enumerated{1, 253},
-    Entries{kAlarmSelectionEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kFlagAssignment[] = {
-    Enumerated{1, 4},
-    Entries{kFlagAssignmentEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kPhysicalSignalingCodes[] = {
-    Enumerated{1, 6},
-    Entries{kPhysicalSignalingEntries},
-    Class{VarClass::kLocal},
-};
-inline constexpr VarStep kTransferFunctionCode[] = {
-    Enumerated{1, 253},
-    Entries{kTransferFunctionEntries},
-    Class{VarClass::kLocal},
-};
+/// A code table's steps: one byte with the highest code as the bound, the codes, class 12.
+constexpr std::array<VarStep, 3> codeTableSteps(std::span<const EnumEntry> entries) {
+  return {{
+      Enumerated{1, highestValue(entries)},
+      Entries{entries},
+      Class{VarClass::kLocal},
+  }};
+}
 
+inline constexpr auto kUnitsCode = codeTableSteps(kUnitsCodeEntries);
+inline constexpr auto kCompanyIdentificationCode = codeTableSteps(kCompanyIdentificationEntries);
+inline constexpr auto kWriteProtectCode = codeTableSteps(kWriteProtectEntries);
+inline constexpr auto kAlarmSelectionCode = codeTableSteps(kAlarmSelectionEntries);
+inline constexpr auto kFlagAssignment = codeTableSteps(kFlagAssignmentEntries);
+inline constexpr auto kPhysicalSignalingCodes = codeTableSteps(kPhysicalSignalingEntries);
+inline constexpr auto kTransferFunctionCode = codeTableSteps(kTransferFunctionEntries);
+
+// The sizes and bounds the description gives its code tables.
 static_assert(std::size(kUnitsCodeEntries) == 173 && highestValue(kUnitsCodeEntries) == 253);
 static_assert(std::size(kCompanyIdentificationEntries) == 117 &&
               highestValue(kCompanyIdentificationEntries) == 253);
+// clang-format off
 static_assert(highestValue(kWriteProtectEntries) == 253 && highestValue(kAlarmSelectionEntries) == 253);
 static_assert(highestValue(kFlagAssignmentEntries) == 4 && highestValue(kPhysicalSignalingEntries) == 6);
+// clang-format on
 static_assert(highestValue(kTransferFunctionEntries) == 253);
 
 inline constexpr std::array<NamedBuilder<VariableBuilder>, 7> kCodeTableVariables = {{

@@ -4,27 +4,10 @@
 
 #include <cstdint>
 
+#include "variables/UnitSubsets.hpp"
 #include "variables/VarSteps.hpp"
 
 namespace dd::plugin::variables {
-
-/// The unit codes of the measuring channels, the controller and the limit contacts.
-namespace UnitCode {
-inline constexpr std::int16_t kDegreesCelsius = 32;
-inline constexpr std::int16_t kDegreesFahrenheit = 33;
-inline constexpr std::int16_t kMillivolt = 36;
-inline constexpr std::int16_t kPercent = 57;
-inline constexpr std::int16_t kPh = 59;
-}  // namespace UnitCode
-
-/// The units of the controller and of the limit contacts; descriptions from units_code.
-inline constexpr std::int32_t kMeasuringUnits[] = {
-    UnitCode::kPh,
-    UnitCode::kMillivolt,
-    UnitCode::kPercent,
-    UnitCode::kDegreesCelsius,
-    UnitCode::kDegreesFahrenheit,
-};
 
 /// The units of a channel's zero point; descriptions from units_code.
 inline constexpr std::int32_t kZeroPointUnits[] = {

@@ -148,14 +148,16 @@ inline constexpr VarStep kDravActiveProg[] = {
     Enumerated{1, 8},
     EntriesFn{&dravActivePrograms},
 };
-inline constexpr VarStep kDravAutomatik[] = {
+/// dravAutomatik and mirvAutomatic: the same switch on both units.
+inline constexpr VarStep kAutomaticSwitch[] = {
     Label{"Automatic|de|Automatik"},
     Class{VarClass::kDeviceSpecific},
     Handling{kReadWrite},
     Enumerated{1, 1},
     Entries{kOffOn},
 };
-inline constexpr VarStep kDravExtControl[] = {
+/// dravExtControl and mirvExtControl: the same switch on both units.
+inline constexpr VarStep kExternalControlSwitch[] = {
     Label{"External control|de|Externe Steuerung"},
     Class{VarClass::kDeviceSpecific},
     Handling{kReadWrite},
@@ -182,20 +184,6 @@ inline constexpr VarStep kMirvActiveProg[] = {
     Handling{kReadWrite},
     Enumerated{1, 3},
     Entries{kMirvaloPrograms},
-};
-inline constexpr VarStep kMirvAutomatic[] = {
-    Label{"Automatic|de|Automatik"},
-    Class{VarClass::kDeviceSpecific},
-    Handling{kReadWrite},
-    Enumerated{1, 1},
-    Entries{kOffOn},
-};
-inline constexpr VarStep kMirvExtControl[] = {
-    Label{"External control|de|Externe Steuerung"},
-    Class{VarClass::kDeviceSpecific},
-    Handling{kReadWrite},
-    Enumerated{1, 1},
-    Entries{kOffOn},
 };
 
 // ---- controller ----
@@ -230,7 +218,7 @@ inline constexpr VarStep kSetpointUnit[] = {
     Class{VarClass::kDeviceSpecific},
     Handling{kRead},
     Enumerated{1, UnitCode::kPh},
-    CopiedEntries{"units_code", kMeasuringUnits},
+    CopiedEntries{"units_code", kProcessUnits},
 };
 
 // ---- calibration buffers ----
@@ -243,13 +231,15 @@ inline constexpr VarStep kSetpointBuffer1[] = {
     Arithmetic{TypeCode::Float},
     DisplayFormat{"6.2f"},
 };
-inline constexpr VarStep kTimeBuffer1[] = {
+/// timeBuffer_1 and timeBuffer_2: the time of a buffer.
+inline constexpr VarStep kBufferTime[] = {
     Label{"Time:|de|Zeit:"},
     Class{VarClass::kDeviceSpecific},
     Handling{kRead},
     Text{TypeCode::PackedAscii, 5},
 };
-inline constexpr VarStep kDateBuffer1[] = {
+/// dateBuffer_1 and dateBuffer_2: the date of a buffer.
+inline constexpr VarStep kBufferDate[] = {
     Label{"Date:|de|Datum:"},
     Class{VarClass::kDeviceSpecific},
     Handling{kRead},
@@ -262,18 +252,6 @@ inline constexpr VarStep kSetpointBuffer2[] = {
     ConstantUnit{"pH|kt|.b.pH.e."},
     Arithmetic{TypeCode::Float},
     DisplayFormat{"6.2f"},
-};
-inline constexpr VarStep kTimeBuffer2[] = {
-    Label{"Time:|de|Zeit:"},
-    Class{VarClass::kDeviceSpecific},
-    Handling{kRead},
-    Text{TypeCode::PackedAscii, 5},
-};
-inline constexpr VarStep kDateBuffer2[] = {
-    Label{"Date:|de|Datum:"},
-    Class{VarClass::kDeviceSpecific},
-    Handling{kRead},
-    Text{TypeCode::PackedAscii, 8},
 };
 
 // ---- status header, local to the host ----
@@ -308,23 +286,23 @@ inline constexpr std::array<NamedBuilder<VariableBuilder>, 35> kDeviceOwnVariabl
     {"timeCH2", {&buildFromSteps<kTimeCH2>}},
     {"dateCH2", {&buildFromSteps<kDateCH2>}},
     {"dravActiveProg", {&buildFromSteps<kDravActiveProg>}},
-    {"dravAutomatik", {&buildFromSteps<kDravAutomatik>}},
-    {"dravExtControl", {&buildFromSteps<kDravExtControl>}},
+    {"dravAutomatik", {&buildFromSteps<kAutomaticSwitch>}},
+    {"dravExtControl", {&buildFromSteps<kExternalControlSwitch>}},
     {"holdSource", {&buildFromSteps<kHoldSource>}},
     {"assemblyPosition", {&buildFromSteps<kAssemblyPosition>}},
     {"mirvActiveProg", {&buildFromSteps<kMirvActiveProg>}},
-    {"mirvAutomatic", {&buildFromSteps<kMirvAutomatic>}},
-    {"mirvExtControl", {&buildFromSteps<kMirvExtControl>}},
+    {"mirvAutomatic", {&buildFromSteps<kAutomaticSwitch>}},
+    {"mirvExtControl", {&buildFromSteps<kExternalControlSwitch>}},
     {"controller", {&buildFromSteps<kController>}},
     {"setvalue", {&buildFromSteps<kSetValue>}},
     {"setpoint", {&buildFromSteps<kSetpoint>}},
     {"setpointunit", {&buildFromSteps<kSetpointUnit>}},
     {"setpointBuffer_1", {&buildFromSteps<kSetpointBuffer1>}},
-    {"timeBuffer_1", {&buildFromSteps<kTimeBuffer1>}},
-    {"dateBuffer_1", {&buildFromSteps<kDateBuffer1>}},
+    {"timeBuffer_1", {&buildFromSteps<kBufferTime>}},
+    {"dateBuffer_1", {&buildFromSteps<kBufferDate>}},
     {"setpointBuffer_2", {&buildFromSteps<kSetpointBuffer2>}},
-    {"timeBuffer_2", {&buildFromSteps<kTimeBuffer2>}},
-    {"dateBuffer_2", {&buildFromSteps<kDateBuffer2>}},
+    {"timeBuffer_2", {&buildFromSteps<kBufferTime>}},
+    {"dateBuffer_2", {&buildFromSteps<kBufferDate>}},
     {"header_status", {&buildFromSteps<kHeaderStatus>}},
     {"header_state", {&buildFromSteps<kHeaderState>}},
 }};
@@ -339,7 +317,7 @@ static_assert(std::ranges::max(kMirvaloPrograms, {}, &EnumEntry::value).value ==
 static_assert(std::ranges::max(kDravikPrograms, {}, &EnumEntry::value).value == 8);
 static_assert(std::ranges::max(kDravanePrograms, {}, &EnumEntry::value).value == 8);
 static_assert(std::ranges::max(kHeaderStatusEntries, {}, &EnumEntry::value).value == 1);
-static_assert(std::ranges::max(kMeasuringUnits) == UnitCode::kPh);
+static_assert(std::ranges::max(kProcessUnits) == UnitCode::kPh);
 static_assert(std::ranges::max(kZeroPointUnits) == UnitCode::kPh);
 
 /// The 60 device-specific variables: 35 of their own and five per limit contact.

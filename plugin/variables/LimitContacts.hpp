@@ -83,13 +83,15 @@ template <std::size_t Contact>
 struct LimitContactVariables {
   static constexpr const LimitContact& kNames = kLimitContacts[Contact];
 
+  // clang-format off
   static constexpr VarStep kUnit[] = {
       Label{kNames.unitLabel},
       Class{VarClass::kDeviceSpecific},
       Handling{kRead},
       Enumerated{1, UnitCode::kPh},
-      CopiedEntries{"units_code", kMeasuringUnits},
+      CopiedEntries{"units_code", kProcessUnits},
   };
+  // clang-format on
   static constexpr auto kAlarmThreshold = thresholdSteps<Contact>(kAlarmThresholdLabel);
   static constexpr auto kOffThreshold = thresholdSteps<Contact>(kOffThresholdLabel);
   static constexpr auto kOnThreshold = thresholdSteps<Contact>(kOnThresholdLabel);

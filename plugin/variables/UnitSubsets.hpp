@@ -11,8 +11,24 @@
 
 namespace dd::plugin::variables {
 
-/// The process-value units: pH, mV, %, degC, degF.
-inline constexpr std::int32_t kProcessUnits[] = {59, 36, 57, 32, 33};
+/// The unit codes of the measuring channels, the controller and the limit contacts.
+namespace UnitCode {
+inline constexpr std::int16_t kDegreesCelsius = 32;
+inline constexpr std::int16_t kDegreesFahrenheit = 33;
+inline constexpr std::int16_t kMillivolt = 36;
+inline constexpr std::int16_t kPercent = 57;
+inline constexpr std::int16_t kPh = 59;
+}  // namespace UnitCode
+
+/// The process-value units, offered by the primary and secondary variable, the controller
+/// and the limit contacts; descriptions from units_code.
+inline constexpr std::int32_t kProcessUnits[] = {
+    UnitCode::kPh,
+    UnitCode::kMillivolt,
+    UnitCode::kPercent,
+    UnitCode::kDegreesCelsius,
+    UnitCode::kDegreesFahrenheit,
+};
 
 /// The range units of input_units, in the order they are stored.
 inline constexpr std::int32_t kRangeUnits[] = {59,  36,  251, 32,  33,  57,  66,  67, 106,

@@ -14,8 +14,6 @@
 namespace dd::plugin::variables {
 namespace {
 
-constexpr std::int32_t kWriteHandling = 0;
-constexpr std::int32_t kReadHandling = 1;
 constexpr std::int32_t kManualFlag = 0;
 constexpr std::int32_t kBadFlag = 1;
 constexpr std::int32_t kActionPosition = 1;
@@ -129,8 +127,7 @@ class StepRunner {
   void operator()(const IndexOf& s) {
     type().SetCode(static_cast<std::int32_t>(TypeCode::Index));
     type().SetSize(1);
-    auto array =
-        use<IDDItemArray>(deref(kernel_).GetItemArray(newItemId(s.array, ItemKind::kItemArray)));
+    auto array = resolveItemArray(kernel_, s.array);
     const ObjectPtr indexed = deref(array->Reference()).ItemArray();
     type().SetIndexedArray(indexed);
     const auto values = rt::New<IDDIndexValueList>();

@@ -165,17 +165,19 @@ const fs::path& Component::file() const {
 
 std::shared_ptr<IClassFactory> Component::classObject(std::string_view className) {
   const std::string name(className);
-  const std::string call = "DllGetClassObject(\"" + name + "\")";
+  // Named only when the call fails.
+  const auto call = [&name] { return "DllGetClassObject(\"" + name + "\")"; };
   if (name.find('\0') != std::string::npos) {
     throw Error(errc::kInvalidArgument, "runtime", "a class name cannot hold a zero character");
   }
   std::shared_ptr<IClassFactory> factory;
   forgetErrorInfo();
   const std::int32_t result = impl_->getClassObject(name.c_str(), &factory);
-  if (result < 0) raiseFailure(result, impl_->file, call);
+  if (result < 0) raiseFailure(result, impl_->file, call());
   if (!factory) {
-    throw Error(errc::kBadComponent, "runtime",
-                impl_->file.string() + ": " + call + " reported success but gave no class object");
+    throw Error(
+        errc::kBadComponent, "runtime",
+        impl_->file.string() + ": " + call() + " reported success but gave no class object");
   }
   return keepingLoaded(impl_->self.lock(), std::move(factory));
 }
@@ -214,15 +216,18 @@ std::optional<std::span<const std::uint8_t>> Component::resource(ResourceKind ki
   std::size_t size = 0;
   forgetErrorInfo();
   const std::int32_t result = impl_->getResource(static_cast<std::int32_t>(kind), id, &data, &size);
-  const std::string call = "DllGetResource(" + kindName(kind) + " " + std::to_string(id) + ")";
+  // Named only when the call fails.
+  const auto call = [&] {
+    return "DllGetResource(" + kindName(kind) + " " + std::to_string(id) + ")";
+  };
   if (result == kFalse || result == errc::kResourceNotFound) {
     forgetErrorInfo();
     return std::nullopt;
   }
-  if (result < 0) raiseFailure(result, impl_->file, call);
+  if (result < 0) raiseFailure(result, impl_->file, call());
   if (result != kOk || (data == nullptr && size != 0)) {
     throw Error(errc::kBadComponent, "runtime",
-                impl_->file.string() + ": " + call + " gave the unexpected answer " +
+                impl_->file.string() + ": " + call() + " gave the unexpected answer " +
                     std::to_string(result) + " or no data");
   }
   return std::span<const std::uint8_t>(data, size);

@@ -13,6 +13,8 @@
 #include "host/CallRecorder.hpp"
 #include "host/HostClasses.hpp"
 #include "host/ItemId.hpp"
+#include "host/Kernel.hpp"
+#include "host/Registry.hpp"
 #include "host/ValueStore.hpp"
 #include "hostmodel/Error.hpp"
 #include "hostmodel/ItemKind.hpp"
@@ -33,6 +35,23 @@ inline std::shared_ptr<IDDItemId> newId(std::string_view name, std::int32_t kind
   id->Init(name, kind);
   return id;
 }
+
+/// The host's item registry and kernel over the fixture's classes, with items registered as
+/// the plug-in's Init operations register them.
+class RegistryFixture : public HostClassesFixture {
+ protected:
+  std::shared_ptr<ItemRegistry> registry = std::make_shared<ItemRegistry>(recorder);
+  std::shared_ptr<Kernel> kernel = std::make_shared<Kernel>(recorder, registry);
+
+  /// A new item object of interface I, registered under `name` and `kind`.
+  template <class I>
+  std::shared_ptr<I> registered(std::string_view name, std::int32_t kind) {
+    auto object = rt::New<I>();
+    object->SetId(newId(name, kind));
+    registry->Add(object->Reference());
+    return object;
+  }
+};
 
 /// The concrete host object behind an interface pointer (fails the test when it is none).
 template <class T, class From>

@@ -15,20 +15,10 @@
 namespace dd::host::test {
 namespace {
 
-class KernelTest : public HostClassesFixture {
+class KernelTest : public RegistryFixture {
  protected:
-  std::shared_ptr<ItemRegistry> registry = std::make_shared<ItemRegistry>(recorder);
-  std::shared_ptr<Kernel> kernel = std::make_shared<Kernel>(recorder, registry);
   std::shared_ptr<IDDItemArray> array = registered<IDDItemArray>("dynamic_variables", 8);
   std::shared_ptr<IDDItemCollection> pv = registered<IDDItemCollection>("pv", 9);
-
-  template <class I>
-  std::shared_ptr<I> registered(std::string_view name, std::int32_t kind) {
-    auto object = rt::New<I>();
-    object->SetId(newId(name, kind));
-    registry->Add(object->Reference());
-    return object;
-  }
 
   // An element of `array`; `id` nullopt leaves SetItemId uncalled.
   void addElement(std::int32_t index, std::optional<std::shared_ptr<IDDItemId>> id) {

@@ -15,26 +15,13 @@
 namespace dd::host::test {
 namespace {
 
-class RegistryTest : public HostClassesFixture {
- protected:
-  std::shared_ptr<ItemRegistry> registry = std::make_shared<ItemRegistry>(recorder);
-  std::shared_ptr<Kernel> kernel = std::make_shared<Kernel>(recorder, registry);
-
-  // Registers a new item object of interface I as the plug-in's Init operations do.
-  template <class I>
-  std::shared_ptr<I> add(std::string_view name, std::int32_t kind) {
-    auto object = rt::New<I>();
-    object->SetId(newId(name, kind));
-    registry->Add(object->Reference());
-    return object;
-  }
-};
+using RegistryTest = RegistryFixture;
 
 TEST_F(RegistryTest, FindsByExactNameAndKindAndTheLatestOfTwoRegistrations) {
-  const auto variableA = add<IDDVariable>("a", ItemKind::kVariable);
-  const auto methodA = add<IDDMethod>("a", ItemKind::kMethod);
-  const auto firstB = add<IDDVariable>("b", ItemKind::kVariable);
-  const auto secondB = add<IDDVariable>("b", ItemKind::kVariable);
+  const auto variableA = registered<IDDVariable>("a", ItemKind::kVariable);
+  const auto methodA = registered<IDDMethod>("a", ItemKind::kMethod);
+  const auto firstB = registered<IDDVariable>("b", ItemKind::kVariable);
+  const auto secondB = registered<IDDVariable>("b", ItemKind::kVariable);
 
   struct Case {
     std::string name;
@@ -60,7 +47,7 @@ TEST_F(RegistryTest, FindsByExactNameAndKindAndTheLatestOfTwoRegistrations) {
 }
 
 TEST_F(RegistryTest, LookupsAnswerTheObjectWhateverItsKindAndTheCastDecides) {
-  const auto variable = add<IDDVariable>("simulation_value", ItemKind::kVariable);
+  const auto variable = registered<IDDVariable>("simulation_value", ItemKind::kVariable);
   const auto reference = variable->Reference();
   EXPECT_EQ(reference, variable->Reference());  // the item's own reference, kept
   EXPECT_EQ(reference->ItemId()->Name(), "simulation_value");

@@ -70,10 +70,7 @@ class CallRecorder {
 
   const std::vector<RecordedCall>& calls() const noexcept { return calls_; }
   /// Forgets the records (serials and sequence numbers go on counting).
-  void clear() noexcept {
-    calls_.clear();
-    firstSequence_ = lastSequence_ + 1;
-  }
+  void clear() noexcept { calls_.clear(); }
 
  private:
   RecordedCall* find(std::uint64_t token);
@@ -81,7 +78,6 @@ class CallRecorder {
   bool enabled_ = false;
   std::uint64_t lastSerial_ = 0;
   std::uint64_t lastSequence_ = 0;
-  std::uint64_t firstSequence_ = 1;  // of calls_.front()
   std::vector<RecordedCall> calls_;
 };
 

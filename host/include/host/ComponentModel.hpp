@@ -38,9 +38,6 @@ class ComponentModel final : public HostObject, public IComponentModel {
   void setCommandFinder(CommandFinder finder) { findCommand_ = std::move(finder); }
   std::optional<std::string> findCommand(std::int16_t number) const;
 
-  const std::shared_ptr<ItemRegistry>& registry() const noexcept { return registry_; }
-  const std::shared_ptr<host::DiagnosticLog>& log() const noexcept { return log_; }
-
  private:
   std::shared_ptr<ItemRegistry> registry_;
   std::shared_ptr<host::DiagnosticLog> log_;

@@ -34,4 +34,7 @@ class Source {
 /// Raises errc::kOutOfRange unless 0 <= index < count.
 void checkIndex(std::int64_t index, std::size_t count, const Source& source, std::string_view what);
 
+/// Raises errc::kOutOfRange ("<what> N is negative") when value < 0.
+void checkNotNegative(std::int64_t value, const Source& source, std::string_view what);
+
 }  // namespace dd::host

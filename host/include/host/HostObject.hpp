@@ -79,10 +79,7 @@ std::shared_ptr<T> requireHost(const std::shared_ptr<From>& object, const Source
 /// raises errc::kOutOfRange.
 template <class T>
 void insertAtPosition(std::vector<T>& list, T item, std::int32_t position, const Source& source) {
-  if (position < 0) {
-    throw Error(errc::kOutOfRange, source.text(),
-                "list position " + std::to_string(position) + " is negative");
-  }
+  checkNotNegative(position, source, "list position");
   const auto count = static_cast<std::int64_t>(list.size());
   if (position == 0 || position > count) {
     list.push_back(std::move(item));

@@ -7,8 +7,6 @@
 // script; a command send is answered by finding the registered command of that number.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,13 +128,35 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
   std::size_t depth() const noexcept { return depth_; }
   /// Assigned values not saved yet.
   const ValueStore::Entries& pending() const noexcept { return pending_; }
-  const std::shared_ptr<MethodRunState>& run() const noexcept { return run_; }
 
  private:
   Value currentValue(std::string_view variable) const;
   std::optional<std::string> findCommand(std::int16_t number) const;
   void log(std::string_view name, std::vector<std::string> arguments, std::string result = {},
            std::optional<std::string> command = std::nullopt, ValueStore::Entries saved = {});
+
+  // An Assign operation: the value `valueOf` gives waits under `variable` until SaveValues;
+  // the call answers True.
+  template <class ValueOf, class... Shown>
+  Boolean assign(std::string_view operation, std::string_view variable, ValueOf valueOf,
+                 const Shown&... shown) {
+    return call(
+               operation,
+               [&] {
+                 pending_.insert_or_assign(std::string(variable), valueOf());
+                 log(operation, {displayText(shown)...}, displayText(AsBoolean{kTrue}));
+                 return AsBoolean{kTrue};
+               },
+               shown...)
+        .value;
+  }
+
+  // An operation the reference host only writes to the method log.
+  template <class... Arguments>
+  void logOnly(std::string_view operation, const Arguments&... arguments) {
+    call(
+        operation, [&] { log(operation, {displayText(arguments)...}); }, arguments...);
+  }
 
   std::shared_ptr<ValueStore> values_;
   std::shared_ptr<MethodRunState> run_;

@@ -20,8 +20,6 @@ class ValueStore {
   /// Whether a value is held for `name`.
   bool contains(std::string_view name) const;
   void set(std::string_view name, Value value);
-  /// Forgets the value of `name`; answers whether there was one.
-  bool erase(std::string_view name);
   void clear() noexcept { values_.clear(); }
 
   /// Every held value, by name.

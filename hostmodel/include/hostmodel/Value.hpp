@@ -16,7 +16,6 @@
 // operator== is structural identity (same kind, same payload), for tests and containers;
 // conditions use compare() and the is...() helpers below.
 
-#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <optional>

@@ -20,9 +20,9 @@ Language chosenLanguage(const std::string& code) {
   return *language;
 }
 
-dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options) {
+dd::host::ReferenceHost& preparedHost(Session& session, const std::vector<std::string>& settings) {
   auto& host = session.initializedHost();
-  applySettings(host, options.settings);
+  applySettings(host, settings);
   host.prepareLookups();
   return host;
 }

@@ -35,6 +35,10 @@ class Session;
 /// read before any is set, so a mistake changes nothing) and the arrays, collections and
 /// code tables that other items look up. UsageError for a malformed --set or one that
 /// names no variable.
-dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options);
+dd::host::ReferenceHost& preparedHost(Session& session,
+                                      const std::vector<std::string>& settings = {});
+inline dd::host::ReferenceHost& preparedHost(Session& session, const BuildOptions& options) {
+  return preparedHost(session, options.settings);
+}
 
 }  // namespace ddinspect

@@ -64,7 +64,7 @@ Json dataItemJson(ReachedVariables& reached, const dd::host::DataItem& item) {
     d["item"] = itemIdJson(item.itemId());
     d["type"] = item.itemId() ? reached.typeOf(*item.itemId()) : Json(nullptr);
   }
-  d["mask"] = item.mask() ? Json(*item.mask()) : Json(nullptr);
+  d["mask"] = optionalJson(item.mask());
   d["info"] = item.infoFlag();
   d["index"] = item.indexFlag();
   return d;
@@ -86,14 +86,14 @@ Json describeCommand(ViewContext& context, const std::string& name) {
   ReachedVariables reached(host);
   Json transactions = Json::array();
   for (const auto& t : command->transactions()->entries()) {
-    transactions.push_back(Json{{"number", t->number() ? Json(*t->number()) : Json(nullptr)},
+    transactions.push_back(Json{{"number", optionalJson(t->number())},
                                 {"request", dataItemsJson(reached, t->request())},
                                 {"reply", dataItemsJson(reached, t->reply())}});
   }
   Json codes = Json::array();
   if (const auto& list = command->responseCodes()) {
     for (const auto& code : list->entries()) {
-      codes.push_back(Json{{"value", code->value() ? Json(*code->value()) : Json(nullptr)},
+      codes.push_back(Json{{"value", optionalJson(code->value())},
                            {"type", codeJson(code->type(), kResponseTypes)},
                            {"description", optionalJson(code->description())},
                            {"help", optionalJson(code->help())}});
@@ -101,7 +101,7 @@ Json describeCommand(ViewContext& context, const std::string& name) {
   }
   return Json{{"name", name},
               {"kind", "command"},
-              {"number", command->number() ? Json(*command->number()) : Json(nullptr)},
+              {"number", optionalJson(command->number())},
               {"operation", codeJson(command->operation(), kOperations)},
               {"transactions", transactions},
               {"responseCodes", codes},

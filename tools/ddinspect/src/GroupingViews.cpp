@@ -12,7 +12,7 @@ Json describeItemArray(ViewContext& context, const std::string& name) {
   Json elements = Json::array();
   if (const auto& list = array->elements()) {
     for (const auto& e : list->entries()) {
-      elements.push_back(Json{{"index", e->index() ? Json(*e->index()) : Json(nullptr)},
+      elements.push_back(Json{{"index", optionalJson(e->index())},
                               {"item", itemIdJson(e->itemId())},
                               {"description", optionalJson(e->description())},
                               {"help", optionalJson(e->help())}});

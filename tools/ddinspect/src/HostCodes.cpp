@@ -55,11 +55,6 @@ std::string nameIn(Names names, std::int32_t index, std::string_view unknown) {
   return std::string(unknown) + " " + std::to_string(index);
 }
 
-template <class T>
-Json optionalJson(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
 }  // namespace
 
 std::string typeCodeName(std::int32_t code) { return nameIn(kTypeCodes, code, "code"); }

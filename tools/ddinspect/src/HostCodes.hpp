@@ -12,6 +12,10 @@
 
 namespace ddinspect {
 
+/// The ids a host asks StdMenuEntry for: 1 to 12.
+inline constexpr std::int32_t kFirstStandardMenuEntry = 1;
+inline constexpr std::int32_t kLastStandardMenuEntry = 12;
+
 /// "FLOAT", "PACKED_ASCII", ...; "code N" for a code the description does not use.
 std::string typeCodeName(std::int32_t code);
 /// "sensor", "dynamic", "local", ...; "flag N" for others.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Commands.hpp"
+#include "HostCodes.hpp"
 #include "Output.hpp"
 #include "hostmodel/KernelInformation.hpp"
 #include "runtime/Registry.hpp"
@@ -13,8 +14,6 @@
 namespace ddinspect {
 namespace {
 
-constexpr std::int32_t kFirstStdMenu = 1;
-constexpr std::int32_t kLastStdMenu = 12;
 constexpr std::int32_t kMakerStringId = 1000;
 
 Json pictureJson(dd::IPicture& picture) {
@@ -47,7 +46,7 @@ Json collectInfo(Session& session) {
                 {"ExternalHelpFile", info->ExternalHelpFile()}};
 
   Json menus = Json::array();
-  for (std::int32_t id = kFirstStdMenu; id <= kLastStdMenu; ++id) {
+  for (std::int32_t id = kFirstStandardMenuEntry; id <= kLastStandardMenuEntry; ++id) {
     menus.push_back(Json{{"menuId", id}, {"menu", info->StdMenuEntry(id)}});
   }
 

@@ -67,10 +67,6 @@ Json itemIdJson(const std::optional<std::shared_ptr<dd::host::ItemId>>& id) {
   return itemIdJson(*id);
 }
 
-Json optionalJson(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
-}
-
 std::string itemIdText(const Json& id) {
   if (id.is_null()) return "Nothing";
   if (id.contains("unset")) return "(not set)";

@@ -40,8 +40,6 @@ std::optional<std::int32_t> registeredKind(dd::host::ReferenceHost& host, const 
 Json itemIdJson(const std::shared_ptr<dd::host::ItemId>& id);
 /// As above; a value never set is null too, and `unset` tells which.
 Json itemIdJson(const std::optional<std::shared_ptr<dd::host::ItemId>>& id);
-/// The text, or null when never set.
-Json optionalJson(const std::optional<std::string>& text);
 /// "name" (or "Nothing", or "(not set)") for people.
 std::string itemIdText(const Json& id);
 /// The text in the chosen language, or `whenNull` for a null.

@@ -6,6 +6,7 @@
 
 #include "BuildOptions.hpp"
 #include "Commands.hpp"
+#include "HostCodes.hpp"
 #include "ItemKinds.hpp"
 #include "MenuTree.hpp"
 #include "hostmodel/ItemKind.hpp"
@@ -14,8 +15,6 @@ namespace ddinspect {
 namespace {
 
 // The host's standard menu entries are numbered 1 to 12.
-constexpr std::int32_t kFirstStandardEntry = 1;
-constexpr std::int32_t kLastStandardEntry = 12;
 
 bool isMenu(dd::host::ReferenceHost& host, const std::string& name) {
   return host.registry().find(name, dd::ItemKind::kMenu) != nullptr;
@@ -60,12 +59,6 @@ void printStandardEntry(ViewContext& context, const Json& entry, std::ostream& o
   printMenuTree(context, entry["tree"], out);
 }
 
-void printDiagnostics(const Json& lines, std::ostream& out) {
-  if (lines.empty()) return;
-  out << "diagnostic log:\n";
-  for (const auto& line : lines) out << "  " << line.get<std::string>() << '\n';
-}
-
 }  // namespace
 
 void addMenuCommand(CLI::App& app, Session& session) {
@@ -93,7 +86,7 @@ void addMenuCommand(CLI::App& app, Session& session) {
       failed = treeHasErrors(document);
     } else {
       Json entries = Json::array();
-      for (std::int32_t id = kFirstStandardEntry; id <= kLastStandardEntry; ++id) {
+      for (std::int32_t id = kFirstStandardMenuEntry; id <= kLastStandardMenuEntry; ++id) {
         entries.push_back(describeStandardEntry(context, id));
         if (entries.back().contains("tree"))
           failed = failed || treeHasErrors(entries.back()["tree"]);

@@ -17,6 +17,18 @@ void printFields(std::ostream& out, const std::vector<std::pair<std::string, std
   }
 }
 
+void printDiagnostics(const Json& lines, std::ostream& out) {
+  if (lines.empty()) return;
+  out << "diagnostic log:\n";
+  for (const auto& line : lines) out << "  " << line.get<std::string>() << '\n';
+}
+
+std::string hexMask(std::uint32_t mask) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", mask);
+  return text;
+}
+
 std::string quote(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {

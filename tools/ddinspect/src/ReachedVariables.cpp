@@ -2,9 +2,6 @@
 
 #include "HostCodes.hpp"
 
-#include <array>
-#include <utility>
-
 #include "ItemKinds.hpp"
 #include "hostmodel/ItemKind.hpp"
 
@@ -13,10 +10,6 @@ namespace {
 
 
 constexpr std::int32_t kFloat = 0;
-
-Json optionalNumber(const std::optional<std::int32_t>& n) {
-  return n ? Json(*n) : Json(nullptr);
-}
 
 }  // namespace
 
@@ -31,7 +24,7 @@ Json ReachedVariables::typeOf(const std::shared_ptr<dd::host::ItemId>& id) {
     if (const auto& descriptor = variable->type(); descriptor && descriptor->code()) {
       type["code"] = *descriptor->code();
       type["name"] = typeCodeName(*descriptor->code());
-      type["size"] = optionalNumber(descriptor->size());
+      type["size"] = optionalJson(descriptor->size());
     }
   } catch (const dd::Error& e) {
     type["error"] = e.description();

@@ -3,12 +3,12 @@
 
 #include <iostream>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "BuildOptions.hpp"
 #include "Commands.hpp"
 #include "ItemKinds.hpp"
 #include "ItemViews.hpp"
@@ -113,7 +113,7 @@ Json describeRun(const std::string& method, const dd::host::MethodScript& script
                {"arguments", call.arguments},
                {"result", call.result.empty() ? Json(nullptr) : Json(call.result)}};
     if (call.name.starts_with("SendCommand")) {
-      entry["command"] = call.command ? Json(*call.command) : Json(nullptr);
+      entry["command"] = optionalJson(call.command);
     }
     if (call.name == "SaveValues") {
       Json values = Json::object();
@@ -209,8 +209,7 @@ void addRunCommand(CLI::App& app, Session& session) {
       throw UsageError("the component has no method named \"" + options->method + "\"" +
                        (kind ? " (it is a " + itemKindWord(*kind) + ")" : ""));
     }
-    applySettings(host, options->settings);
-    host.prepareLookups();
+    preparedHost(session, options->settings);
 
     const auto result = host.runMethod(options->method, script);
     const Json description = describeRun(options->method, script, result);

@@ -1,5 +1,7 @@
 #include "Settings.hpp"
 
+#include <map>
+
 #include "Session.hpp"
 #include "ValueText.hpp"
 
@@ -14,6 +16,10 @@ void addSetOption(CLI::App& command, std::vector<std::string>& settings) {
       ->default_str("");
 }
 
+namespace {
+
+// Every VARIABLE=VALUE, read before any is given to the host. UsageError for a malformed
+// setting, a name that is no variable of the component, or a value that cannot be read.
 std::map<std::string, dd::Value> readSettings(const dd::host::ReferenceHost& host,
                                               const std::vector<std::string>& settings) {
   std::map<std::string, dd::Value> values;
@@ -29,6 +35,8 @@ std::map<std::string, dd::Value> readSettings(const dd::host::ReferenceHost& hos
   }
   return values;
 }
+
+}  // namespace
 
 void applySettings(dd::host::ReferenceHost& host, const std::vector<std::string>& settings) {
   for (const auto& [name, value] : readSettings(host, settings)) host.values().set(name, value);

@@ -4,24 +4,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "host/ReferenceHost.hpp"
-#include "hostmodel/Value.hpp"
 
 namespace ddinspect {
 
 /// Adds the repeatable --set option to `command`, collecting into `settings`.
 void addSetOption(CLI::App& command, std::vector<std::string>& settings);
 
-/// Reads every VARIABLE=VALUE. Raises UsageError for a malformed setting, a name that is no
-/// variable of the component, or a value that cannot be read.
-std::map<std::string, dd::Value> readSettings(const dd::host::ReferenceHost& host,
-                                              const std::vector<std::string>& settings);
-
 /// Reads all settings first, so a mistake changes nothing, then gives the host each value.
+/// Raises UsageError for a malformed setting, a name that is no variable of the component,
+/// or a value that cannot be read.
 void applySettings(dd::host::ReferenceHost& host, const std::vector<std::string>& settings);
 
 }  // namespace ddinspect

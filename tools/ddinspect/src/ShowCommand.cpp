@@ -56,11 +56,7 @@ Json describe(ViewContext& context, const std::string& name, std::int32_t kind) 
 
 void print(ViewContext& context, const Json& description, std::int32_t kind) {
   itemView(kind).print(context, description, std::cout);
-  const auto& lines = description["diagnostics"];
-  if (!lines.empty()) {
-    std::cout << "diagnostic log:\n";
-    for (const auto& line : lines) std::cout << "  " << line.get<std::string>() << '\n';
-  }
+  printDiagnostics(description["diagnostics"], std::cout);
 }
 
 }  // namespace

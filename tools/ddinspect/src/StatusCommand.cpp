@@ -48,12 +48,6 @@ std::uint8_t parseByte(std::string_view text) {
   return static_cast<std::uint8_t>(value);
 }
 
-std::string hexByte(std::uint32_t value) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
-}
-
-
 // The variable built in the host, with its set bits looked up among its bit entries.
 Json decode(ViewContext& context, const std::string& name, std::uint8_t value) {
   auto& host = context.host;
@@ -103,11 +97,11 @@ std::string recordText(const Json& record) {
 
 void print(ViewContext& context, const Json& d, std::ostream& out) {
   const auto value = d["value"].get<std::uint32_t>();
-  out << d["variable"].get<std::string>() << " = " << hexByte(value) << " (" << value << ")  "
+  out << d["variable"].get<std::string>() << " = " << hexMask(value) << " (" << value << ")  "
       << textIn(context, d["label"], "") << '\n';
   if (value == 0) out << "  no bit set\n";
   for (const auto& bit : d["bits"]) {
-    out << "  " << hexByte(bit["mask"].get<std::uint32_t>()) << "  "
+    out << "  " << hexMask(bit["mask"].get<std::uint32_t>()) << "  "
         << bit["text"].get<std::string>() << '\n';
     const auto& statusClass = bit["statusClass"];
     if (statusClass.is_null()) {
@@ -126,7 +120,7 @@ void print(ViewContext& context, const Json& d, std::ostream& out) {
   const auto& withoutText = d["bitsWithoutText"];
   if (!withoutText.empty()) {
     out << "  set bits without text:";
-    for (const auto& mask : withoutText) out << ' ' << hexByte(mask.get<std::uint32_t>());
+    for (const auto& mask : withoutText) out << ' ' << hexMask(mask.get<std::uint32_t>());
     out << '\n';
   }
 }
@@ -148,8 +142,7 @@ void addStatusCommand(CLI::App& app, Session& session) {
     // Mistakes on the command line are found before the component is loaded.
     const Language language = chosenLanguage(options->language);
     const std::uint8_t value = parseByte(options->value);
-    auto& host = session.initializedHost();
-    host.prepareLookups();  // code tables, for bits that copy their texts
+    auto& host = preparedHost(session);  // code tables, for bits that copy their texts
     ViewContext context{host, language};
     const Json decoded = decode(context, options->variable, value);
     if (session.options.json) {

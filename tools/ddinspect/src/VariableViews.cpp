@@ -19,21 +19,11 @@
 namespace ddinspect {
 namespace {
 
-using ddinspect::optionalJson;
-
 constexpr std::size_t kWriteFlag = dd::host::Variable::kWrite;
 constexpr std::size_t kReadFlag = dd::host::Variable::kRead;
 
 
 // ---- describe: what the host holds, texts whole ----
-
-Json optionalJson(const std::optional<std::int32_t>& number) {
-  return number ? Json(*number) : Json(nullptr);
-}
-
-Json optionalJson(const std::optional<bool>& flag) {
-  return flag ? Json(*flag) : Json(nullptr);
-}
 
 // A host value with its kind: {"type": "Integer", "value": 253}; Empty and Null have no value.
 Json valueJson(const dd::Value& value) {
@@ -143,7 +133,7 @@ Json typeJson(const std::shared_ptr<dd::host::VarType>& typePtr) {
       {"scalingFactor", valueJson(type.scalingFactor())},
       {"displayFormat", optionalJson(type.displayFormat())},
       {"editFormat", optionalJson(type.editFormat())},
-      {"rangeCount", type.rangeCount() ? Json(*type.rangeCount()) : Json(nullptr)},
+      {"rangeCount", optionalJson(type.rangeCount())},
       {"ranges", rangesJson(type)},
       {"enumBound", optionalJson(type.enumBound())},
       {"enumerations", enumerationsJson(type)},
@@ -207,12 +197,6 @@ std::string handlingText(const Json& handling) {
   return out.empty() ? "neither read nor write" : out;
 }
 
-std::string hexMask(std::int32_t mask) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(mask));
-  return text;
-}
-
 // Multi-line texts (help with line breaks) continue under their first line.
 std::string indented(std::string text, std::string_view indent) {
   std::string out;
@@ -252,8 +236,8 @@ void printEntries(ViewContext& context, const Json& entries, std::ostream& out) 
 void printBits(ViewContext& context, const Json& bits, std::ostream& out) {
   out << "  bits (" << bits.size() << ")\n";
   for (const auto& b : bits) {
-    out << "    " << hexMask(b["mask"].get<int>()) << "  " << textIn(context, b["description"])
-        << '\n';
+    out << "    " << hexMask(b["mask"].get<std::uint32_t>()) << "  "
+        << textIn(context, b["description"]) << '\n';
     const std::string help = textIn(context, b["help"], "");
     if (!help.empty()) out << "          help: " << help << '\n';
     if (!b["actions"].is_null()) out << "          actions: " << idListText(b["actions"]) << '\n';
@@ -307,7 +291,7 @@ void printVariable(ViewContext& context, const Json& d, std::ostream& out) {
     if (!t["enumBound"].is_null())
       rows.emplace_back("enum bound", std::to_string(t["enumBound"].get<int>()));
     if (!t["bitEnumBound"].is_null())
-      rows.emplace_back("bit bound", hexMask(t["bitEnumBound"].get<int>()));
+      rows.emplace_back("bit bound", hexMask(t["bitEnumBound"].get<std::uint32_t>()));
     if (!t["indexedArray"].is_null())
       rows.emplace_back("indexed array", t["indexedArray"].get<std::string>());
     if (!t["indexValues"].is_null()) {
