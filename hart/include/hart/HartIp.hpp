@@ -1,0 +1,101 @@
+#pragma once
+// HART-IP version 1 messages: an 8-byte header, then a body.
+//
+// Header: version (1), message type, message id, status, sequence number (2 bytes), byte
+// count (2 bytes, the whole message with its header); numbers big-endian.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hart/Result.hpp"
+
+namespace dd::hart::ip {
+
+inline constexpr std::uint8_t kVersion = 1;
+inline constexpr std::size_t kHeaderSize = 8;
+inline constexpr std::uint16_t kDefaultPort = 5094;
+
+enum class MessageType : std::uint8_t {
+  Request = 0,
+  Response = 1,
+  Publish = 2,
+  Error = 3,
+  Nak = 15,
+};
+
+enum class MessageId : std::uint8_t {
+  SessionInitiate = 0,
+  SessionClose = 1,
+  KeepAlive = 2,
+  TokenPassingPdu = 3,
+};
+
+/// Status codes of a response header.
+namespace status {
+inline constexpr std::uint8_t kSuccess = 0;
+inline constexpr std::uint8_t kInvalidSelection = 2;
+inline constexpr std::uint8_t kTooFewDataBytes = 5;
+inline constexpr std::uint8_t kDeviceSpecificError = 6;
+inline constexpr std::uint8_t kSetToNearest = 8;  ///< session initiate: timer changed
+inline constexpr std::uint8_t kVersionNotSupported = 14;
+inline constexpr std::uint8_t kAllSessionsInUse = 15;
+inline constexpr std::uint8_t kSessionAlreadyExists = 16;
+}  // namespace status
+
+/// The meaning of a header status, for messages ("all sessions in use").
+std::string statusText(std::uint8_t status);
+
+struct Header {
+  std::uint8_t version = kVersion;
+  MessageType type = MessageType::Request;
+  MessageId id = MessageId::TokenPassingPdu;
+  std::uint8_t status = 0;
+  std::uint16_t sequence = 0;
+  /// The whole message's length; encodeMessage fills it in.
+  std::uint16_t byteCount = kHeaderSize;
+};
+
+struct Message {
+  Header header;
+  std::vector<std::uint8_t> body;
+};
+
+/// The message's bytes, byte count filled in. Fails for a body that does not fit.
+Result<std::vector<std::uint8_t>> encodeMessage(const Message& message);
+
+/// Reads a header from the first 8 bytes. Fails for a version other than 1, an unknown
+/// message type or id, or a byte count below 8.
+Result<Header> decodeHeader(std::span<const std::uint8_t> bytes);
+
+/// Reads one message that fills `bytes` exactly (as a UDP datagram does).
+Result<Message> decodeMessage(std::span<const std::uint8_t> bytes);
+
+/// Splits messages out of a TCP stream.
+class MessageReader {
+ public:
+  void feed(std::span<const std::uint8_t> bytes);
+  /// The next whole message or the error that makes the stream unusable (a bad header: the
+  /// reader cannot find the next message after it), or nullopt while more bytes are needed.
+  std::optional<Result<Message>> next();
+  std::size_t pending() const noexcept { return buffer_.size(); }
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+};
+
+/// Body of a session initiate request and response.
+struct SessionInitiate {
+  /// 1 primary master, 0 secondary master.
+  std::uint8_t masterType = 1;
+  /// Inactivity close timer in milliseconds.
+  std::uint32_t inactivityTimerMs = 60000;
+};
+
+std::vector<std::uint8_t> encodeSessionInitiate(const SessionInitiate& body);
+Result<SessionInitiate> decodeSessionInitiate(std::span<const std::uint8_t> body);
+
+}  // namespace dd::hart::ip

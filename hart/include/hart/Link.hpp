@@ -1,0 +1,67 @@
+#pragma once
+// Links from a host to a device: a HART-IP client over TCP or UDP, and a serial line to a
+// HART modem. A link is used from one thread; each call blocks until the device answered,
+// the timeout ran out after every retry, or the link failed, and never longer.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "hart/Frame.hpp"
+#include "hart/Result.hpp"
+
+namespace dd::hart {
+
+/// Which way captured bytes went.
+enum class Direction : std::uint8_t { Sent, Received };
+
+/// Sees every HART-IP message or serial telegram a link sends and receives, whole, for
+/// captures and traces.
+using Tap = std::function<void(Direction, std::span<const std::uint8_t>)>;
+
+enum class IpTransport : std::uint8_t { Tcp, Udp };
+
+struct LinkOptions {
+  /// How long to wait for a reply to one try.
+  std::chrono::milliseconds replyTimeout{2000};
+  /// How often a request is sent again after a timeout (not after a failure of the link).
+  int retries = 2;
+  /// Requests go out as the primary master (else as the secondary).
+  bool primaryMaster = true;
+  /// HART-IP: the inactivity close timer asked for at session initiate.
+  std::chrono::milliseconds inactivityTimer{60000};
+  /// Serial: preambles sent before each request.
+  std::size_t preambles = 5;
+  /// Optional: sees the bytes that go over the link.
+  Tap tap;
+};
+
+class Link {
+ public:
+  virtual ~Link() = default;
+
+  /// Sends `request` and answers the device's reply to it: a reply frame from the same
+  /// device with the same command number. Burst frames and late answers to earlier requests
+  /// are skipped. A timeout is retried `retries` times.
+  virtual Result<Frame> transact(const Frame& request) = 0;
+  /// Keeps an idle session open (HART-IP keep-alive); nothing on a serial line.
+  virtual Status keepAlive() = 0;
+  /// Ends the session (HART-IP session close) and releases the connection or port; a
+  /// later transact opens them again.
+  virtual void close() = 0;
+  /// "hart-ip tcp 127.0.0.1:5094", "serial /dev/ttyUSB0".
+  virtual std::string describe() const = 0;
+};
+
+/// A HART-IP client. The connection and the session are made on first use and again after
+/// the peer closed them; the session's inactivity timer is kept alive by every request.
+Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint16_t port,
+                                             IpTransport transport, LinkOptions options = {});
+
+/// A serial line at 1200 bit/s, 8 data bits, odd parity, one stop bit.
+Result<std::unique_ptr<Link>> openSerialLink(const std::string& device, LinkOptions options = {});
+
+}  // namespace dd::hart

@@ -1,0 +1,86 @@
+#pragma once
+// The device side of the links: a HART-IP server (TCP and UDP) and a serial port server
+// (an existing port, or a pseudo-terminal it opens, so that a host can use it as a modem
+// port). Both run on an io_context that the caller runs on one thread; the frame handler is
+// called on that thread only.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <asio/io_context.hpp>
+
+#include "hart/Frame.hpp"
+#include "hart/Link.hpp"
+#include "hart/Result.hpp"
+
+namespace dd::hart {
+
+/// What a device does with a request frame: its reply, or nothing (a frame addressed to
+/// another device, or one it cannot answer).
+using FrameHandler = std::function<std::optional<Frame>(const Frame& request)>;
+
+struct HartIpServerOptions {
+  /// Address to listen on; loopback unless told otherwise.
+  std::string address = "127.0.0.1";
+  /// Port for both TCP and UDP; 0 picks a free port (the same number for both when it can).
+  std::uint16_t port = 5094;
+  bool tcp = true;
+  bool udp = true;
+  /// Sessions open at once, TCP and UDP together; one more is refused with "all sessions
+  /// in use".
+  std::size_t maxSessions = 8;
+  /// The inactivity timers a client may ask for; others are set to the nearest and
+  /// answered with "set to nearest possible value".
+  std::chrono::milliseconds minInactivity{1000};
+  std::chrono::milliseconds maxInactivity{3600000};
+  /// Optional: sees every message received and sent.
+  Tap tap;
+};
+
+class HartIpServer {
+ public:
+  /// Binds and starts accepting. Fails when an address cannot be bound.
+  static Result<std::unique_ptr<HartIpServer>> open(asio::io_context& io,
+                                                    HartIpServerOptions options,
+                                                    FrameHandler handler);
+  virtual ~HartIpServer() = default;
+
+  /// The bound ports (0 for a transport not served).
+  virtual std::uint16_t tcpPort() const = 0;
+  virtual std::uint16_t udpPort() const = 0;
+  /// Sessions open now.
+  virtual std::size_t sessionCount() const = 0;
+  /// Closes every session and stops listening.
+  virtual void stop() = 0;
+};
+
+struct SerialServerOptions {
+  /// Preambles in front of each reply (asked again for each reply).
+  std::function<std::size_t()> responsePreambles = [] { return std::size_t{5}; };
+  /// Optional: sees every telegram received and sent.
+  Tap tap;
+};
+
+class SerialServer {
+ public:
+  /// Opens a pseudo-terminal; path() is the name a host opens as its port.
+  static Result<std::unique_ptr<SerialServer>> openPseudoTerminal(asio::io_context& io,
+                                                                  SerialServerOptions options,
+                                                                  FrameHandler handler);
+  /// Serves an existing serial port at 1200 bit/s, 8 data bits, odd parity, 1 stop bit.
+  static Result<std::unique_ptr<SerialServer>> openPort(asio::io_context& io,
+                                                        const std::string& device,
+                                                        SerialServerOptions options,
+                                                        FrameHandler handler);
+  virtual ~SerialServer() = default;
+
+  virtual const std::string& path() const = 0;
+  virtual void stop() = 0;
+};
+
+}  // namespace dd::hart
