@@ -1,0 +1,399 @@
+// The HART-IP client: one session over TCP or UDP. Every wait runs the link's own io_context
+// to a deadline, so that a silent or vanished peer costs a timeout, never a hang.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <asio/buffer.hpp>
+#include <asio/error.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/write.hpp>
+
+#include "hart/HartIp.hpp"
+#include "hart/Link.hpp"
+
+namespace dd::hart {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+using asio::ip::tcp;
+using asio::ip::udp;
+
+// A session close is a courtesy: the server drops the session after its timer anyway, so a
+// closing host waits no longer than this for the answer.
+constexpr std::chrono::milliseconds kCloseTimeout{500};
+// The largest HART-IP message: its byte count has 16 bits.
+constexpr std::size_t kMaxMessage = std::numeric_limits<std::uint16_t>::max();
+
+// Runs `io` until the one operation in flight completes or `deadline` passes. An operation
+// still pending then is aborted by `cancel` and its handler run, so that nothing of it is
+// left for the next wait (its result may still be a success that raced the deadline).
+template <class Cancel>
+void runUntil(asio::io_context& io, Clock::time_point deadline, Cancel cancel) {
+  io.restart();
+  io.run_until(deadline);
+  if (!io.stopped()) {
+    cancel();
+    io.restart();
+    io.run();
+  }
+}
+
+// Whether `sequence` was sent before `current`, the numbers wrapping at 16 bits.
+bool isEarlier(std::uint16_t sequence, std::uint16_t current) {
+  const auto distance = static_cast<std::uint16_t>(current - sequence);
+  return distance != 0 && distance < 0x8000;
+}
+
+bool peerClosed(std::error_code ec) {
+  return ec == asio::error::eof || ec == asio::error::connection_reset ||
+         ec == asio::error::connection_aborted || ec == asio::error::broken_pipe;
+}
+
+// Failures after which the same request may go out again: the answer did not come, came
+// broken, or the connection carrying it went away. A refusal, an answer out of step and an
+// error of the system are not improved by asking again.
+bool retryable(Errc code) {
+  return code != Errc::kRefused && code != Errc::kSequence && code != Errc::kIo;
+}
+
+class HartIpLink final : public Link {
+ public:
+  HartIpLink(asio::ip::address address, std::uint16_t port, IpTransport transport,
+             LinkOptions options, std::string description)
+      : address_(address),
+        port_(port),
+        transport_(transport),
+        options_(std::move(options)),
+        description_(std::move(description)),
+        inactivity_(options_.inactivityTimer) {}
+
+  ~HartIpLink() override { close(); }
+
+  HartIpLink(const HartIpLink&) = delete;
+  HartIpLink& operator=(const HartIpLink&) = delete;
+
+  Result<Frame> transact(const Frame& request) override {
+    Frame outgoing = request;
+    outgoing.address = request.address.withPrimaryMaster(options_.primaryMaster);
+    auto body = encodeFrame(outgoing);
+    if (!body) return body.error();
+    return withRetries<Frame>([&] { return tryTransact(outgoing, *body); });
+  }
+
+  Status keepAlive() override {
+    return withRetries<Done>([&]() -> Status {
+      if (auto session = ensureSession(); !session) return session.error();
+      auto answer = exchange(ip::MessageId::KeepAlive, {}, Clock::now() + options_.replyTimeout);
+      if (!answer) return answer.error();
+      if (auto refused = refusal(*answer, "keep-alive", false)) return *refused;
+      return Done{};
+    });
+  }
+
+  void close() override {
+    if (session_ && !idleTooLong()) {
+      // Best effort: the session ends with the connection or its timer if this is lost.
+      const auto timeout =
+          std::min<std::chrono::milliseconds>(options_.replyTimeout, kCloseTimeout);
+      (void)exchange(ip::MessageId::SessionClose, {}, Clock::now() + timeout);
+    }
+    dropConnection();
+  }
+
+  std::string describe() const override { return description_; }
+
+ private:
+  // Runs `attempt` once and again after each failure that a new try may cure, at most
+  // `retries` more times; answers the last failure when none succeeded.
+  template <class T, class Attempt>
+  Result<T> withRetries(Attempt attempt) {
+    const int tries = 1 + std::max(options_.retries, 0);
+    std::optional<Error> failure;
+    for (int i = 0; i < tries; ++i) {
+      Result<T> result = attempt();
+      if (result) return result;
+      failure = result.error();
+      // After a failed try the state of a TCP stream is unknown (a late answer may still be
+      // on its way): the next try starts on a new connection and session.
+      if (transport_ == IpTransport::Tcp) dropConnection();
+      if (!retryable(failure->code)) break;
+    }
+    return *failure;
+  }
+
+  Result<Frame> tryTransact(const Frame& request, const Bytes& body) {
+    if (auto session = ensureSession(); !session) return session.error();
+    const auto deadline = Clock::now() + options_.replyTimeout;
+    auto answer = exchange(ip::MessageId::TokenPassingPdu, body, deadline);
+    while (answer) {
+      if (auto refused = refusal(*answer, "the request", false)) return *refused;
+      auto frame = decodeFrame(answer->body);
+      if (!frame) {
+        return makeError(frame.error().code,
+                         description_ + ": the reply is broken: " + frame.error().message);
+      }
+      if (frame->type == FrameType::Reply && frame->command == request.command &&
+          frame->address.sameDevice(request.address)) {
+        return frame;
+      }
+      // A reply of another device or command is no answer to this request; keep waiting.
+      answer = awaitResponse(ip::MessageId::TokenPassingPdu, sequence_, deadline);
+    }
+    return answer.error();
+  }
+
+  // Makes the connection and the session unless they are there and fresh.
+  Status ensureSession() {
+    if (session_ && idleTooLong()) dropConnection();
+    if (session_) return Done{};
+    if (auto opened = openSocket(); !opened) return opened.error();
+
+    const auto timer = static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
+        options_.inactivityTimer.count(), 0, std::numeric_limits<std::uint32_t>::max()));
+    const auto body = ip::encodeSessionInitiate(
+        {.masterType = static_cast<std::uint8_t>(options_.primaryMaster ? 1 : 0),
+         .inactivityTimerMs = timer});
+    auto answer =
+        exchange(ip::MessageId::SessionInitiate, body, Clock::now() + options_.replyTimeout);
+    if (!answer) return answer.error();
+    if (auto refused = refusal(*answer, "session initiate", true)) return *refused;
+    // The server may have set another timer (status "set to nearest"); its answer says which.
+    const auto granted = ip::decodeSessionInitiate(answer->body);
+    inactivity_ = std::chrono::milliseconds(granted ? granted->inactivityTimerMs : timer);
+    session_ = true;
+    return Done{};
+  }
+
+  // The server closes a session whose timer ran out; a request after that would be
+  // refused. The tenth of the timer allows for the time the request takes to arrive.
+  bool idleTooLong() const { return Clock::now() - lastSent_ >= inactivity_ - inactivity_ / 10; }
+
+  Status openSocket() {
+    std::error_code ec;
+    if (transport_ == IpTransport::Udp) {
+      if (udp_.is_open()) return Done{};
+      // A connected socket hears only this server, and hears that nothing listens there.
+      udp_.connect(udp::endpoint(address_, port_), ec);
+      if (ec) return ioError("cannot open the socket", ec);
+      return Done{};
+    }
+    if (tcp_.is_open()) return Done{};
+    std::error_code result = asio::error::would_block;
+    tcp_.async_connect(tcp::endpoint(address_, port_), [&](std::error_code e) { result = e; });
+    runUntil(io_, Clock::now() + options_.replyTimeout, [&] { tcp_.close(ec); });
+    if (result) {
+      tcp_.close(ec);
+      if (result == asio::error::operation_aborted) {
+        return makeError(Errc::kTimeout, description_ + ": no connection within " +
+                                             std::to_string(options_.replyTimeout.count()) + " ms");
+      }
+      return ioError("cannot connect", result);
+    }
+    tcp_.set_option(tcp::no_delay(true), ec);
+    return Done{};
+  }
+
+  // The session and the connection are gone (TCP); a UDP socket stays, its session not.
+  void dropConnection() {
+    std::error_code ignored;
+    session_ = false;
+    tcp_.close(ignored);
+    udp_.close(ignored);
+    reader_ = ip::MessageReader{};
+  }
+
+  // Sends a request with the next sequence number and waits for its response.
+  Result<ip::Message> exchange(ip::MessageId id, Bytes body, Clock::time_point deadline) {
+    ip::Message request;
+    request.header.type = ip::MessageType::Request;
+    request.header.id = id;
+    request.header.sequence = ++sequence_;
+    request.body = std::move(body);
+    auto bytes = ip::encodeMessage(request);
+    if (!bytes) return bytes.error();
+    if (auto sent = send(*bytes, deadline); !sent) return sent.error();
+    lastSent_ = Clock::now();
+    return awaitResponse(id, sequence_, deadline);
+  }
+
+  Status send(const Bytes& bytes, Clock::time_point deadline) {
+    std::error_code result = asio::error::would_block;
+    std::error_code ignored;
+    const auto done = [&](std::error_code ec, std::size_t) { result = ec; };
+    if (transport_ == IpTransport::Tcp) {
+      asio::async_write(tcp_, asio::buffer(bytes), done);
+      runUntil(io_, deadline, [&] { tcp_.cancel(ignored); });
+    } else {
+      udp_.async_send(asio::buffer(bytes), done);
+      runUntil(io_, deadline, [&] { udp_.cancel(ignored); });
+    }
+    if (result == asio::error::operation_aborted) return timeout();
+    if (result) return ioError("cannot send", result);
+    if (options_.tap) options_.tap(Direction::Sent, bytes);
+    return Done{};
+  }
+
+  // The response to request `sequence` with `id`. Publish messages and late responses to
+  // earlier requests are skipped; a response to a request not yet sent means that the two
+  // sides are out of step.
+  Result<ip::Message> awaitResponse(ip::MessageId id, std::uint16_t sequence,
+                                    Clock::time_point deadline) {
+    for (;;) {
+      auto message = receive(deadline);
+      if (!message) return message.error();
+      const ip::Header& header = message->header;
+      if (header.type == ip::MessageType::Request || header.type == ip::MessageType::Publish) {
+        continue;
+      }
+      if (header.sequence != sequence) {
+        if (isEarlier(header.sequence, sequence)) continue;
+        return makeError(Errc::kSequence,
+                         description_ + ": answer to request " + std::to_string(header.sequence) +
+                             " while waiting for request " + std::to_string(sequence));
+      }
+      if (header.id != id) continue;
+      return message;
+    }
+  }
+
+  // Why an answer refuses its request, if it does. An error message or NAK also means that
+  // the server no longer knows the session: the next request starts a new one.
+  std::optional<Error> refusal(const ip::Message& answer, const std::string& what,
+                               bool nearestIsFine) {
+    const ip::Header& header = answer.header;
+    if (header.type == ip::MessageType::Error || header.type == ip::MessageType::Nak) {
+      session_ = false;
+      return makeError(Errc::kRefused,
+                       description_ + ": " + what + " answered with " +
+                           (header.type == ip::MessageType::Nak ? "NAK" : "an error message") +
+                           ": " + ip::statusText(header.status));
+    }
+    if (header.status == ip::status::kSuccess ||
+        (nearestIsFine && header.status == ip::status::kSetToNearest)) {
+      return std::nullopt;
+    }
+    return makeError(Errc::kRefused,
+                     description_ + ": " + what + " refused: " + ip::statusText(header.status));
+  }
+
+  Result<ip::Message> receive(Clock::time_point deadline) {
+    return transport_ == IpTransport::Tcp ? receiveTcp(deadline) : receiveUdp(deadline);
+  }
+
+  Result<ip::Message> receiveTcp(Clock::time_point deadline) {
+    for (;;) {
+      if (auto next = reader_.next()) {
+        if (!*next) {
+          return makeError(Errc::kBadMessage,
+                           description_ + ": unreadable answer: " + next->error().message);
+        }
+        if (options_.tap) {
+          if (auto bytes = ip::encodeMessage(next->value()))
+            options_.tap(Direction::Received, *bytes);
+        }
+        return std::move(*next).value();
+      }
+      const auto received = readSome(tcp_, deadline);
+      if (!received) return received.error();
+      reader_.feed(std::span(buffer_).first(*received));
+    }
+  }
+
+  Result<ip::Message> receiveUdp(Clock::time_point deadline) {
+    for (;;) {
+      const auto received = readSome(udp_, deadline);
+      if (!received) return received.error();
+      const auto datagram = std::span(buffer_).first(*received);
+      if (options_.tap) options_.tap(Direction::Received, datagram);
+      // A datagram that is no message is dropped: the next one may well be the answer.
+      if (auto message = ip::decodeMessage(datagram)) return message;
+    }
+  }
+
+  template <class Socket>
+  Result<std::size_t> readSome(Socket& socket, Clock::time_point deadline) {
+    std::error_code result = asio::error::would_block;
+    std::size_t size = 0;
+    socket.async_receive(asio::buffer(buffer_), [&](std::error_code ec, std::size_t n) {
+      result = ec;
+      size = n;
+    });
+    std::error_code ignored;
+    runUntil(io_, deadline, [&] { socket.cancel(ignored); });
+    if (result == asio::error::operation_aborted) return timeout();
+    // The end of a TCP stream comes as the error "end of file".
+    if (result) return ioError("cannot receive", result);
+    return size;
+  }
+
+  Error timeout() const {
+    return makeError(Errc::kTimeout, description_ + ": no answer within " +
+                                         std::to_string(options_.replyTimeout.count()) + " ms");
+  }
+
+  Error ioError(const std::string& what, std::error_code ec) const {
+    if (peerClosed(ec))
+      return makeError(Errc::kClosed, description_ + ": the peer closed the connection");
+    return makeError(Errc::kIo, description_ + ": " + what + ": " + ec.message());
+  }
+
+  const asio::ip::address address_;
+  const std::uint16_t port_;
+  const IpTransport transport_;
+  const LinkOptions options_;
+  const std::string description_;
+
+  asio::io_context io_{1};
+  tcp::socket tcp_{io_};
+  udp::socket udp_{io_};
+  ip::MessageReader reader_;
+  Bytes buffer_ = Bytes(kMaxMessage);
+
+  bool session_ = false;
+  std::chrono::milliseconds inactivity_;
+  Clock::time_point lastSent_{};
+  std::uint16_t sequence_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint16_t port,
+                                             IpTransport transport, LinkOptions options) {
+  const std::string kind = transport == IpTransport::Tcp ? "tcp" : "udp";
+  const bool bracket = host.find(':') != std::string::npos;
+  std::string description =
+      "hart-ip " + kind + " " + (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
+  if (port == 0) return makeError(Errc::kBadAddress, description + ": port 0 cannot be reached");
+
+  std::error_code ec;
+  auto address = asio::ip::make_address(host, ec);
+  if (ec) {
+    // A name is looked up once, here, by the system's resolver and its own time limits.
+    asio::io_context io;
+    tcp::resolver resolver(io);
+    const auto found = resolver.resolve(host, std::to_string(port), ec);
+    if (ec || found.empty()) {
+      return makeError(Errc::kBadAddress, description + ": unknown host: " +
+                                              (ec ? ec.message() : std::string("no address")));
+    }
+    address = found.begin()->endpoint().address();
+  }
+  return std::unique_ptr<Link>(std::make_unique<HartIpLink>(
+      address, port, transport, std::move(options), std::move(description)));
+}
+
+}  // namespace dd::hart

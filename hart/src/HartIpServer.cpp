@@ -1,0 +1,503 @@
+// The HART-IP server: a TCP acceptor and a UDP socket that serve sessions to a frame
+// handler. A TCP connection is one session; on UDP a session belongs to the peer's address
+// and port. Everything runs on the caller's io_context; the state that handlers reach lives
+// in a shared core, so that a handler still queued when the server object is gone finds it
+// stopped instead of freed.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <asio/buffer.hpp>
+#include <asio/dispatch.hpp>
+#include <asio/error.hpp>
+#include <asio/ip/address.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
+
+#include "GuardedHandler.hpp"
+#include "hart/HartIp.hpp"
+#include "hart/Servers.hpp"
+
+namespace dd::hart {
+namespace {
+
+using asio::ip::tcp;
+using asio::ip::udp;
+using Bytes = std::vector<std::uint8_t>;
+using Milliseconds = std::chrono::milliseconds;
+
+// The largest HART-IP message: its byte count has 16 bits.
+constexpr std::size_t kMaxMessage = 65535;
+// After a failed accept (out of descriptors, say) the next one waits this long, so that the
+// loop does not spin.
+constexpr Milliseconds kAcceptPause{100};
+
+// What a request does to its session.
+enum class SessionEffect : std::uint8_t { kNone, kStart, kEnd, kRefused };
+
+struct Answer {
+  /// The response; none when the device stays silent.
+  std::optional<ip::Message> response;
+  SessionEffect effect = SessionEffect::kNone;
+  /// The session's inactivity timer, with kStart.
+  Milliseconds inactivity{};
+};
+
+class TcpPeer;
+
+class ServerCore : public std::enable_shared_from_this<ServerCore> {
+ public:
+  ServerCore(asio::io_context& io, HartIpServerOptions options, FrameHandler handler)
+      : io_(io), options_(std::move(options)), handler_(detail::guarded(std::move(handler))) {}
+
+  Status listen();
+  void start();
+  void stop();
+
+  asio::io_context& io() { return io_; }
+  const HartIpServerOptions& options() const { return options_; }
+  std::uint16_t tcpPort() const { return tcpPort_; }
+  std::uint16_t udpPort() const { return udpPort_; }
+  std::size_t sessionCount() const { return sessions_.load(); }
+
+  /// The answer to a request of a peer with (`inSession`) or without a session.
+  Answer answer(const ip::Message& request, bool inSession, bool overUdp);
+  void sessionStarted() { ++sessions_; }
+  void sessionEnded() { --sessions_; }
+  void forget(const std::shared_ptr<TcpPeer>& peer) { tcpPeers_.erase(peer); }
+  void tap(Direction direction, std::span<const std::uint8_t> bytes) const {
+    if (options_.tap) options_.tap(direction, bytes);
+  }
+
+ private:
+  struct UdpSession {
+    explicit UdpSession(asio::io_context& io) : timer(io) {}
+    asio::steady_timer timer;
+    Milliseconds inactivity{};
+  };
+
+  Answer answerPdu(const ip::Message& request, ip::Message response);
+  void accept();
+  void receive();
+  void onDatagram(std::size_t size);
+  void armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSession>& session);
+  void sendUdp(const udp::endpoint& peer, const ip::Message& message);
+
+  asio::io_context& io_;
+  const HartIpServerOptions options_;
+  const FrameHandler handler_;
+  tcp::acceptor acceptor_{io_};
+  asio::steady_timer acceptPause_{io_};
+  udp::socket udp_{io_};
+  udp::endpoint sender_;
+  Bytes datagram_ = Bytes(kMaxMessage);
+  std::uint16_t tcpPort_ = 0;
+  std::uint16_t udpPort_ = 0;
+  std::set<std::shared_ptr<TcpPeer>> tcpPeers_;
+  std::map<udp::endpoint, std::shared_ptr<UdpSession>> udpSessions_;
+  // Read by sessionCount() from any thread.
+  std::atomic<std::size_t> sessions_{0};
+  bool stopped_ = false;
+};
+
+// One TCP connection, which becomes a session with its session initiate.
+class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
+ public:
+  TcpPeer(const std::shared_ptr<ServerCore>& core, tcp::socket socket)
+      : core_(core), socket_(std::move(socket)), timer_(core->io()) {}
+
+  void start() {
+    // A peer must start its session soon: it gets the shortest time a session may be idle.
+    arm(core_.lock()->options().minInactivity);
+    read();
+  }
+
+  void close() {
+    if (closed_) return;
+    closed_ = true;
+    std::error_code ignored;
+    socket_.close(ignored);
+    timer_.cancel();
+    auto core = core_.lock();
+    if (!core) return;
+    if (inSession_) core->sessionEnded();
+    inSession_ = false;
+    core->forget(shared_from_this());
+  }
+
+ private:
+  void read() {
+    socket_.async_read_some(asio::buffer(buffer_),
+                            [self = shared_from_this()](std::error_code ec, std::size_t size) {
+                              self->onRead(ec, size);
+                            });
+  }
+
+  void onRead(std::error_code ec, std::size_t size) {
+    if (closed_) return;
+    if (ec) {
+      close();
+      return;
+    }
+    reader_.feed(std::span(buffer_).first(size));
+    while (auto next = reader_.next()) {
+      // A malformed message leaves no way to find the next one in the stream.
+      if (!*next) {
+        close();
+        return;
+      }
+      handle(next->value());
+      if (closing_) return;
+    }
+    read();
+  }
+
+  void handle(const ip::Message& request) {
+    auto core = core_.lock();
+    if (!core) return;
+    if (auto bytes = ip::encodeMessage(request)) core->tap(Direction::Received, *bytes);
+    if (request.header.type != ip::MessageType::Request) return;
+
+    const Answer answer = core->answer(request, inSession_, false);
+    switch (answer.effect) {
+      case SessionEffect::kStart:
+        inSession_ = true;
+        inactivity_ = answer.inactivity;
+        core->sessionStarted();
+        break;
+      case SessionEffect::kEnd:
+        inSession_ = false;
+        core->sessionEnded();
+        closing_ = true;
+        break;
+      case SessionEffect::kRefused:
+        closing_ = true;
+        break;
+      case SessionEffect::kNone:
+        break;
+    }
+    // Every message keeps the session alive; a peer without a session keeps its first timer.
+    if (inSession_) arm(inactivity_);
+    if (answer.response) {
+      if (auto bytes = ip::encodeMessage(*answer.response)) {
+        core->tap(Direction::Sent, *bytes);
+        write(std::move(*bytes));
+      }
+    }
+    if (closing_ && writes_.empty()) close();
+  }
+
+  void write(Bytes bytes) {
+    writes_.push_back(std::move(bytes));
+    if (writes_.size() == 1) writeNext();
+  }
+
+  void writeNext() {
+    asio::async_write(socket_, asio::buffer(writes_.front()),
+                      [self = shared_from_this()](std::error_code ec, std::size_t) {
+                        if (self->closed_) return;
+                        if (ec) {
+                          self->close();
+                          return;
+                        }
+                        self->writes_.pop_front();
+                        if (!self->writes_.empty()) {
+                          self->writeNext();
+                        } else if (self->closing_) {
+                          self->close();
+                        }
+                      });
+  }
+
+  void arm(Milliseconds timeout) {
+    timer_.expires_after(timeout);
+    timer_.async_wait([self = shared_from_this()](std::error_code ec) {
+      // A wait that completed just before the timer was set again is not the end of it.
+      if (!ec && self->timer_.expiry() <= std::chrono::steady_clock::now()) self->close();
+    });
+  }
+
+  std::weak_ptr<ServerCore> core_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  ip::MessageReader reader_;
+  std::array<std::uint8_t, 4096> buffer_{};
+  std::deque<Bytes> writes_;
+  Milliseconds inactivity_{};
+  bool inSession_ = false;
+  // No more requests are read; the connection closes when its answers are written.
+  bool closing_ = false;
+  bool closed_ = false;
+};
+
+Status ServerCore::listen() {
+  std::error_code ec;
+  const auto address = asio::ip::make_address(options_.address, ec);
+  if (ec) {
+    return makeError(Errc::kBadAddress,
+                     "HART-IP server: \"" + options_.address + "\" is no IP address");
+  }
+  if (!options_.tcp && !options_.udp) {
+    return makeError(Errc::kBadAddress, "HART-IP server: neither TCP nor UDP is served");
+  }
+  const auto where = [&](std::uint16_t port) {
+    return options_.address + " port " + std::to_string(port);
+  };
+  std::uint16_t port = options_.port;
+  if (options_.tcp) {
+    const tcp::endpoint endpoint(address, port);
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) tcpPort_ = acceptor_.local_endpoint(ec).port();
+    if (ec) {
+      return makeError(Errc::kIo,
+                       "HART-IP server: cannot listen on TCP " + where(port) + ": " + ec.message());
+    }
+    port = tcpPort_;
+  }
+  if (options_.udp) {
+    udp_.open(address.is_v4() ? udp::v4() : udp::v6(), ec);
+    if (!ec) udp_.bind(udp::endpoint(address, port), ec);
+    // An ephemeral TCP port may be taken on UDP: then UDP gets a number of its own.
+    if (ec && options_.port == 0 && port != 0) {
+      port = 0;
+      udp_.bind(udp::endpoint(address, port), ec);
+    }
+    if (!ec) udpPort_ = udp_.local_endpoint(ec).port();
+    if (ec) {
+      return makeError(Errc::kIo,
+                       "HART-IP server: cannot bind UDP " + where(port) + ": " + ec.message());
+    }
+  }
+  return Done{};
+}
+
+void ServerCore::start() {
+  if (acceptor_.is_open()) accept();
+  if (udp_.is_open()) receive();
+}
+
+void ServerCore::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  std::error_code ignored;
+  acceptor_.close(ignored);
+  acceptPause_.cancel();
+  udp_.close(ignored);
+  for (auto& [peer, session] : udpSessions_) session->timer.cancel();
+  sessions_ -= udpSessions_.size();
+  udpSessions_.clear();
+  // Closing a peer takes it out of the set.
+  auto peers = tcpPeers_;
+  for (const auto& peer : peers) peer->close();
+}
+
+Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overUdp) {
+  ip::Message response;
+  response.header.type = ip::MessageType::Response;
+  response.header.id = request.header.id;
+  response.header.sequence = request.header.sequence;
+  const auto reply = [&](std::uint8_t status, SessionEffect effect = SessionEffect::kNone) {
+    response.header.status = status;
+    return Answer{response, effect};
+  };
+
+  if (request.header.id == ip::MessageId::SessionInitiate) {
+    // A UDP peer that initiates again lost its session's answer or its state: it gets a new
+    // session in place of the old. A TCP connection holds one session only.
+    if (inSession && !overUdp) return reply(ip::status::kSessionAlreadyExists);
+    const auto asked = ip::decodeSessionInitiate(request.body);
+    if (!asked) return reply(ip::status::kTooFewDataBytes);
+    if (!inSession && sessions_.load() >= options_.maxSessions) {
+      return reply(ip::status::kAllSessionsInUse, SessionEffect::kRefused);
+    }
+    const Milliseconds wanted{asked->inactivityTimerMs};
+    const Milliseconds granted = std::clamp(
+        wanted, options_.minInactivity, std::max(options_.minInactivity, options_.maxInactivity));
+    response.body = ip::encodeSessionInitiate(
+        {.masterType = asked->masterType,
+         .inactivityTimerMs = static_cast<std::uint32_t>(granted.count())});
+    Answer started = reply(granted == wanted ? ip::status::kSuccess : ip::status::kSetToNearest,
+                           SessionEffect::kStart);
+    started.inactivity = granted;
+    return started;
+  }
+  // Nothing but a session initiate is served outside a session: an error message says so,
+  // and the peer may still initiate one.
+  if (!inSession) {
+    response.header.type = ip::MessageType::Error;
+    return reply(ip::status::kInvalidSelection);
+  }
+  switch (request.header.id) {
+    case ip::MessageId::SessionClose:
+      return reply(ip::status::kSuccess, SessionEffect::kEnd);
+    case ip::MessageId::TokenPassingPdu:
+      return answerPdu(request, response);
+    case ip::MessageId::KeepAlive:
+    case ip::MessageId::SessionInitiate:
+      break;
+  }
+  return reply(ip::status::kSuccess);
+}
+
+Answer ServerCore::answerPdu(const ip::Message& request, ip::Message response) {
+  auto frame = decodeFrame(request.body);
+  if (!frame || frame->type != FrameType::Request) {
+    // A body cut short lacks data bytes; anything else in it is no request to pass on.
+    response.header.status = !frame && frame.error().code == Errc::kTruncated
+                                 ? ip::status::kTooFewDataBytes
+                                 : ip::status::kInvalidSelection;
+    return Answer{response};
+  }
+  // A device that does not answer stays silent here as on its wire: the client's timeout and
+  // retry deal with it as with a reply lost on the way, which an error status would not let
+  // it do.
+  auto reply = handler_(*frame);
+  if (!reply) return Answer{};
+  auto bytes = encodeFrame(*reply);
+  if (!bytes) {
+    response.header.status = ip::status::kDeviceSpecificError;
+    return Answer{response};
+  }
+  response.body = std::move(*bytes);
+  return Answer{response};
+}
+
+void ServerCore::accept() {
+  acceptor_.async_accept([self = shared_from_this()](std::error_code ec, tcp::socket socket) {
+    if (self->stopped_ || ec == asio::error::operation_aborted) return;
+    if (ec) {
+      self->acceptPause_.expires_after(kAcceptPause);
+      self->acceptPause_.async_wait([self](std::error_code waited) {
+        if (!waited && !self->stopped_) self->accept();
+      });
+      return;
+    }
+    auto peer = std::make_shared<TcpPeer>(self, std::move(socket));
+    self->tcpPeers_.insert(peer);
+    peer->start();
+    self->accept();
+  });
+}
+
+void ServerCore::receive() {
+  udp_.async_receive_from(asio::buffer(datagram_), sender_,
+                          [self = shared_from_this()](std::error_code ec, std::size_t size) {
+                            if (self->stopped_ || ec == asio::error::operation_aborted) return;
+                            // Other errors (an ICMP report on an earlier answer) concern one
+                            // peer, not the socket.
+                            if (!ec) self->onDatagram(size);
+                            self->receive();
+                          });
+}
+
+void ServerCore::onDatagram(std::size_t size) {
+  const auto bytes = std::span<const std::uint8_t>(datagram_).first(size);
+  tap(Direction::Received, bytes);
+  // A datagram that is no request is dropped unanswered: without a readable header there is
+  // no sequence number to answer, and answers to garbage would let a forged sender address
+  // turn this server on a third party.
+  const auto request = ip::decodeMessage(bytes);
+  if (!request || request->header.type != ip::MessageType::Request) return;
+
+  const udp::endpoint peer = sender_;
+  auto found = udpSessions_.find(peer);
+  const Answer answer = this->answer(*request, found != udpSessions_.end(), true);
+  switch (answer.effect) {
+    case SessionEffect::kStart:
+      if (found == udpSessions_.end()) {
+        found = udpSessions_.emplace(peer, std::make_shared<UdpSession>(io_)).first;
+        sessionStarted();
+      }
+      found->second->inactivity = answer.inactivity;
+      break;
+    case SessionEffect::kEnd:
+      found->second->timer.cancel();
+      udpSessions_.erase(found);
+      found = udpSessions_.end();
+      sessionEnded();
+      break;
+    case SessionEffect::kNone:
+    case SessionEffect::kRefused:
+      break;
+  }
+  if (found != udpSessions_.end()) armUdp(peer, found->second);
+  if (answer.response) sendUdp(peer, *answer.response);
+}
+
+void ServerCore::armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSession>& session) {
+  session->timer.expires_after(session->inactivity);
+  session->timer.async_wait([self = shared_from_this(), peer,
+                             weak = std::weak_ptr<UdpSession>(session)](std::error_code ec) {
+    if (ec || self->stopped_) return;
+    const auto found = self->udpSessions_.find(peer);
+    // The session may have ended and another begun for the same peer meanwhile, or its timer
+    // been set again just after this wait completed.
+    if (found == self->udpSessions_.end() || found->second != weak.lock() ||
+        found->second->timer.expiry() > std::chrono::steady_clock::now()) {
+      return;
+    }
+    self->udpSessions_.erase(found);
+    self->sessionEnded();
+  });
+}
+
+void ServerCore::sendUdp(const udp::endpoint& peer, const ip::Message& message) {
+  auto bytes = ip::encodeMessage(message);
+  if (!bytes) return;
+  tap(Direction::Sent, *bytes);
+  auto shared = std::make_shared<Bytes>(std::move(*bytes));
+  // A lost datagram is the client's to retry.
+  udp_.async_send_to(asio::buffer(*shared), peer, [shared](std::error_code, std::size_t) {});
+}
+
+class HartIpServerHandle final : public HartIpServer {
+ public:
+  explicit HartIpServerHandle(std::shared_ptr<ServerCore> core) : core_(std::move(core)) {}
+  ~HartIpServerHandle() override { stop(); }
+
+  HartIpServerHandle(const HartIpServerHandle&) = delete;
+  HartIpServerHandle& operator=(const HartIpServerHandle&) = delete;
+
+  std::uint16_t tcpPort() const override { return core_->tcpPort(); }
+  std::uint16_t udpPort() const override { return core_->udpPort(); }
+  std::size_t sessionCount() const override { return core_->sessionCount(); }
+
+  // Runs on the io_context's thread, now when called there, else as soon as it gets to it.
+  void stop() override {
+    asio::dispatch(core_->io(), [core = core_] { core->stop(); });
+  }
+
+ private:
+  std::shared_ptr<ServerCore> core_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<HartIpServer>> HartIpServer::open(asio::io_context& io,
+                                                         HartIpServerOptions options,
+                                                         FrameHandler handler) {
+  auto core = std::make_shared<ServerCore>(io, std::move(options), std::move(handler));
+  if (auto listening = core->listen(); !listening) return listening.error();
+  core->start();
+  return std::unique_ptr<HartIpServer>(std::make_unique<HartIpServerHandle>(std::move(core)));
+}
+
+}  // namespace dd::hart

@@ -1,0 +1,187 @@
+// The serial client: telegrams over a HART modem's port. The line is shared with the
+// modem's echo of what we send, with burst frames and with noise, so a reply is recognised by
+// its kind, address and command, and every wait runs the link's own io_context to a deadline.
+
+#include <termios.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <asio/buffer.hpp>
+#include <asio/error.hpp>
+#include <asio/io_context.hpp>
+#include <asio/serial_port.hpp>
+#include <asio/write.hpp>
+
+#include "hart/Link.hpp"
+
+namespace dd::hart {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs `io` until the one operation in flight completes or `deadline` passes. An operation
+// still pending then is aborted by `cancel` and its handler run, so that nothing of it is
+// left for the next wait (its result may still be a success that raced the deadline).
+template <class Cancel>
+void runUntil(asio::io_context& io, Clock::time_point deadline, Cancel cancel) {
+  io.restart();
+  io.run_until(deadline);
+  if (!io.stopped()) {
+    cancel();
+    io.restart();
+    io.run();
+  }
+}
+
+class SerialLink final : public Link {
+ public:
+  SerialLink(std::string device, LinkOptions options)
+      : device_(std::move(device)), options_(std::move(options)) {}
+
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
+
+  Status open() {
+    if (port_.is_open()) return Done{};
+    std::error_code ec;
+    port_.open(device_, ec);
+    if (ec) return makeError(Errc::kIo, describe() + ": cannot open: " + ec.message());
+    using asio::serial_port_base;
+    port_.set_option(serial_port_base::baud_rate(1200), ec);
+    if (!ec) port_.set_option(serial_port_base::character_size(8), ec);
+    if (!ec) port_.set_option(serial_port_base::parity(serial_port_base::parity::odd), ec);
+    if (!ec) port_.set_option(serial_port_base::stop_bits(serial_port_base::stop_bits::one), ec);
+    if (!ec) {
+      port_.set_option(serial_port_base::flow_control(serial_port_base::flow_control::none), ec);
+    }
+    if (ec) {
+      std::error_code ignored;
+      port_.close(ignored);
+      return makeError(Errc::kIo, describe() +
+                                      ": cannot set 1200 bit/s, 8 data bits, odd parity, "
+                                      "1 stop bit: " +
+                                      ec.message());
+    }
+    return Done{};
+  }
+
+  Result<Frame> transact(const Frame& request) override {
+    Frame outgoing = request;
+    outgoing.address = request.address.withPrimaryMaster(options_.primaryMaster);
+    auto telegram = encodeFrame(outgoing, options_.preambles);
+    if (!telegram) return telegram.error();
+
+    const int tries = 1 + std::max(options_.retries, 0);
+    std::optional<Error> failure;
+    for (int i = 0; i < tries; ++i) {
+      auto reply = tryTransact(outgoing, *telegram);
+      if (reply) return reply;
+      failure = reply.error();
+      // Only a timeout or a garbled telegram is worth another try; a port that failed is not.
+      if (failure->code == Errc::kIo || failure->code == Errc::kClosed) {
+        close();
+        break;
+      }
+    }
+    return *failure;
+  }
+
+  Status keepAlive() override { return Done{}; }
+
+  void close() override {
+    std::error_code ignored;
+    port_.close(ignored);
+    scanner_.reset();
+  }
+
+  std::string describe() const override { return "serial " + device_; }
+
+ private:
+  Result<Frame> tryTransact(const Frame& request, const Bytes& telegram) {
+    if (auto opened = open(); !opened) return opened.error();
+    // What is still in the port's buffers came before this request: an answer in it would be
+    // taken for the answer to this one.
+    ::tcflush(port_.native_handle(), TCIFLUSH);
+    scanner_.reset();
+
+    auto deadline = Clock::now() + options_.replyTimeout;
+    std::error_code result = asio::error::would_block;
+    asio::async_write(port_, asio::buffer(telegram),
+                      [&](std::error_code ec, std::size_t) { result = ec; });
+    runUntil(io_, deadline, [this] { cancel(); });
+    if (result) return failed("cannot send", result);
+    if (options_.tap) options_.tap(Direction::Sent, telegram);
+
+    // The reply's time runs from the end of the request, which takes a while at 1200 bit/s.
+    deadline = Clock::now() + options_.replyTimeout;
+    for (;;) {
+      while (auto next = scanner_.next()) {
+        if (!*next) {
+          return makeError(next->error().code,
+                           describe() + ": garbled telegram: " + next->error().message);
+        }
+        const Frame& frame = next->value();
+        if (options_.tap) {
+          if (auto bytes = encodeFrame(frame)) options_.tap(Direction::Received, *bytes);
+        }
+        // Our own request comes back as the modem's echo; burst frames and other devices'
+        // replies share the line.
+        if (frame.type == FrameType::Reply && frame.command == request.command &&
+            frame.address.sameDevice(request.address)) {
+          return std::move(*next).value();
+        }
+      }
+      std::size_t size = 0;
+      result = asio::error::would_block;
+      port_.async_read_some(asio::buffer(buffer_), [&](std::error_code ec, std::size_t n) {
+        result = ec;
+        size = n;
+      });
+      runUntil(io_, deadline, [this] { cancel(); });
+      if (result) return failed("cannot receive", result);
+      scanner_.feed(std::span(buffer_).first(size));
+    }
+  }
+
+  void cancel() {
+    std::error_code ignored;
+    port_.cancel(ignored);
+  }
+
+  Error failed(const std::string& what, std::error_code ec) const {
+    if (ec == asio::error::operation_aborted) {
+      return makeError(Errc::kTimeout, describe() + ": no reply within " +
+                                           std::to_string(options_.replyTimeout.count()) + " ms");
+    }
+    if (ec == asio::error::eof) return makeError(Errc::kClosed, describe() + ": the port closed");
+    return makeError(Errc::kIo, describe() + ": " + what + ": " + ec.message());
+  }
+
+  const std::string device_;
+  const LinkOptions options_;
+  asio::io_context io_{1};
+  asio::serial_port port_{io_};
+  FrameScanner scanner_;
+  std::array<std::uint8_t, 256> buffer_{};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Link>> openSerialLink(const std::string& device, LinkOptions options) {
+  auto link = std::make_unique<SerialLink>(device, std::move(options));
+  if (auto opened = link->open(); !opened) return opened.error();
+  return std::unique_ptr<Link>(std::move(link));
+}
+
+}  // namespace dd::hart
