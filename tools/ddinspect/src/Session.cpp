@@ -1,48 +1,17 @@
 #include "Session.hpp"
 
-#include <unistd.h>
-
-#include <array>
-#include <system_error>
-
-#include "runtime/Registry.hpp"
+#include "host/ComponentLocation.hpp"
 
 namespace ddinspect {
-namespace {
-
-constexpr std::string_view kTypeLibrary = "ZELQRN_V11980101";
-constexpr std::string_view kComponentFileName = "ZELQRN_V11980101.so";
-
-// The component of the same build: bin/ddinspect beside lib/ZELQRN_V11980101.so.
-std::filesystem::path builtComponent() {
-  std::array<char, 4096> buffer{};
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return {};
-  const std::filesystem::path self(std::string(buffer.data(), static_cast<std::size_t>(n)));
-  return self.parent_path().parent_path() / "lib" / kComponentFileName;
-}
-
-}  // namespace
 
 void Session::resolve() {
   if (!origin_.empty()) return;
-  if (!options.component.empty()) {
-    path_ = options.component;
-    origin_ = "--component";
+  if (auto location = dd::host::locateComponent(options.component)) {
+    path_ = location->file;
+    origin_ = location->origin;
     return;
   }
-  if (auto record = dd::rt::readRecord(kTypeLibrary)) {
-    path_ = record->file;
-    origin_ = "registry";
-    return;
-  }
-  std::error_code ec;
-  if (auto built = builtComponent(); !built.empty() && std::filesystem::exists(built, ec)) {
-    path_ = built;
-    origin_ = "build";
-    return;
-  }
-  throw UsageError("no component to inspect: " + std::string(kTypeLibrary) +
+  throw UsageError("no component to inspect: " + std::string(dd::host::kComponentTypeLibrary) +
                    " is not registered and none was built beside ddinspect; pass --component PATH");
 }
 
