@@ -1,0 +1,52 @@
+#pragma once
+// One command sent to a device and its reply decoded into variable values: the request is
+// laid out from the command description with the host's values, the reply is decoded by the
+// same layout, its response code and device status split out and a communication error
+// recognised.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "device/CommandLayouts.hpp"
+#include "hart/Frame.hpp"
+#include "hart/Link.hpp"
+#include "hart/Reply.hpp"
+#include "hart/Result.hpp"
+#include "hostmodel/Value.hpp"
+
+namespace dd::device {
+
+/// A reply as a host reads it.
+struct CommandReply {
+  hart::TransactionLayout layout;
+  hart::ReplyStatus status;
+  /// The response code's entry in the command's list; nullptr for a code it does not list
+  /// (and for a communication error).
+  const ResponseCodeEntry* responseCode = nullptr;
+  /// The reply's variable items in wire order, with the host's values (constants left out).
+  /// Empty for a communication error or a reply of status alone.
+  std::vector<std::pair<std::string, Value>> values;
+  bool statusOnly = false;
+  std::size_t extraBytes = 0;
+};
+
+/// Where the request's values come from; nullopt for a variable without one.
+using RequestValues = std::function<std::optional<Value>(std::string_view name)>;
+
+/// Lays out the request of `command` transaction `transaction` (the host's current values
+/// select array elements), sends it over `link` to `address`, and decodes the reply. A value
+/// that does not fit its item fails before anything is sent.
+hart::Result<CommandReply> exchange(CommandLayouts& layouts, hart::Link& link,
+                                    const hart::Address& address, std::string_view command,
+                                    int transaction, const RequestValues& values);
+
+/// Decodes the data of a reply frame to `command` transaction `transaction`.
+hart::Result<CommandReply> decodeCommandReply(const CommandSummary& command,
+                                              hart::TransactionLayout layout,
+                                              std::span<const std::uint8_t> data);
+
+}  // namespace dd::device

@@ -1,0 +1,69 @@
+#include "device/CommandExchange.hpp"
+
+#include "device/WireValues.hpp"
+#include "hostmodel/Error.hpp"
+
+namespace dd::device {
+
+hart::Result<CommandReply> decodeCommandReply(const CommandSummary& command,
+                                              hart::TransactionLayout layout,
+                                              std::span<const std::uint8_t> data) {
+  auto decoded = hart::decodeReply(layout, data);
+  if (!decoded) return decoded.error();
+  CommandReply reply;
+  reply.status = decoded->status;
+  reply.statusOnly = decoded->statusOnly;
+  reply.extraBytes = decoded->extraBytes;
+  if (!reply.status.communicationError) {
+    reply.responseCode = command.responseCode(reply.status.responseCode);
+  }
+  for (const auto& item : decoded->items) {
+    const auto& layoutItem = layout.reply[item.position];
+    if (layoutItem.isConstant()) continue;
+    reply.values.emplace_back(layoutItem.name, fromWire(item.value, layoutItem.type));
+  }
+  reply.layout = std::move(layout);
+  return reply;
+}
+
+hart::Result<CommandReply> exchange(CommandLayouts& layouts, hart::Link& link,
+                                    const hart::Address& address, std::string_view command,
+                                    int transaction, const RequestValues& values) {
+  const CommandSummary* summary = layouts.command(command);
+  if (!summary) {
+    return hart::makeError(hart::Errc::kBadLayout,
+                           "there is no command \"" + std::string(command) + "\"");
+  }
+  hart::TransactionLayout layout;
+  try {
+    layout = layouts.layout(command, transaction);
+  } catch (const Error& e) {
+    return hart::makeError(hart::Errc::kBadLayout, e.description());
+  }
+  // A value of the wrong kind says so, not merely that it is missing.
+  std::optional<hart::Error> unusable;
+  auto data = hart::encodeItems(
+      layout.request, [&](const hart::LayoutItem& item) -> std::optional<hart::WireValue> {
+        const auto value = values(item.name);
+        if (!value) return std::nullopt;
+        auto wire = toWire(*value, item.type);
+        if (!wire) {
+          if (!unusable)
+            unusable = hart::makeError(wire.error().code, item.name + ": " + wire.error().message);
+          return std::nullopt;
+        }
+        return std::move(*wire);
+      });
+  if (!data) return unusable ? *unusable : data.error();
+
+  hart::Frame request;
+  request.type = hart::FrameType::Request;
+  request.address = address;
+  request.command = static_cast<std::uint8_t>(summary->number);
+  request.data = std::move(*data);
+  auto reply = link.transact(request);
+  if (!reply) return reply.error();
+  return decodeCommandReply(*summary, std::move(layout), reply->data);
+}
+
+}  // namespace dd::device
