@@ -1,0 +1,224 @@
+// The simulated transmitter's state: what it keeps over a restart in its state file, what
+// it makes anew, and the state files it refuses.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "SimulatorSupport.hpp"
+#include "StateFile.hpp"
+
+namespace dd::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::path(::testing::TempDir()) /
+                 ("pelora-state-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  fs::path stateFile() const { return directory_ / "state.json"; }
+
+  pelora_sim::DeviceOptions options() const {
+    pelora_sim::DeviceOptions result;
+    result.steady = true;
+    result.stateFile = stateFile();
+    return result;
+  }
+
+  void writeFile(const std::string& text) const { std::ofstream(stateFile()) << text; }
+
+  std::string readFile() const {
+    std::ifstream in(stateFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The message of the StateError that starting a device on the state file raises.
+  std::string refusal() const {
+    try {
+      pelora_sim::SimulatedDevice device(componentFile(), options());
+    } catch (const pelora_sim::StateError& e) {
+      return e.what();
+    }
+    return "(the device started)";
+  }
+
+ private:
+  fs::path directory_;
+};
+
+TEST_F(DeviceStateTest, ConfigurationSurvivesARestartAndVolatileValuesDoNot) {
+  {
+    RunningSimulator simulator(options());
+    DeviceClient client(openLink(simulator, Transport::Udp));
+    client.identify();
+    ASSERT_TRUE(client.send("write_tag_descriptor_date", 0,
+                            {{"tag", Value::String("KEPT")},
+                             {"descriptor", Value::String("OVER A RESTART")},
+                             {"date", Value::String("2027-01-31")}}));
+    ASSERT_TRUE(client.send(
+        "write_member_of_variable_array", 1,
+        {{"variable_array_index", Value::Integer(18)}, {"simulation_value", Value::Single(8)}}));
+    ASSERT_TRUE(
+        client.send("write_member_of_variable_array", 3,
+                    {{"unitLC1", Value::Integer(59)}, {"lc1AlarmThreshold", Value::Single(13.5)}}));
+  }
+  EXPECT_NE(readFile().find("\"OVER A RESTART\""), std::string::npos);
+
+  auto restarted = options();
+  restarted.deviceId.reset();
+  pelora_sim::SimulatedDevice device(componentFile(), restarted);
+  EXPECT_EQ(device.value("tag"), Value::String("KEPT"));
+  EXPECT_EQ(device.value("date"), Value::String("2027-01-31"));
+  EXPECT_TRUE(sameWireValue(device.value("lc1AlarmThreshold"), Value::Single(13.5)));
+  EXPECT_TRUE(sameWireValue(device.value("simulation_value"), Value::Single(0)))
+      << "a simulated current ends with the power";
+  // The writes changed the configuration; the flag waits for command 38 over the restart.
+  const auto reply = device.handle([&] {
+    hart::Frame request;
+    request.address = hart::Address::polling(0);
+    request.command = 1;
+    return request;
+  }());
+  ASSERT_TRUE(reply);
+  EXPECT_NE(reply->data[1] & hart::device_status::kConfigurationChanged, 0);
+  EXPECT_NE(reply->data[1] & hart::device_status::kColdStart, 0);
+}
+
+TEST_F(DeviceStateTest, AMissingFileIsMadeFromTheFactorySettings) {
+  pelora_sim::SimulatedDevice device(componentFile(), options());
+  const auto stored = pelora_sim::readStateFile(stateFile());
+  EXPECT_EQ(stored.configuration.at("tag"), Value::String("PH-4711"));
+  EXPECT_EQ(stored.deviceId, 1234567u);
+  EXPECT_FALSE(stored.configuration.contains("sensor_value")) << "process values are not kept";
+}
+
+TEST_F(DeviceStateTest, StateFilesTheDeviceCannotTakeAreRefusedWithTheReason) {
+  const std::string header = R"("format": "pelora-sim state", "version": 1, )";
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "{ \"format\": ", "not JSON"},
+      {"another program's file", R"({"name": "something else"})", "not a pelora-sim state file"},
+      {"a later version", R"({"format": "pelora-sim state", "version": 2, "configuration": {}})",
+       "version 2 is not known"},
+      {"no configuration", "{" + header + R"("faults": {}})", "\"configuration\" is missing"},
+      {"an unknown variable", "{" + header + R"("configuration": {"colour": 3}})",
+       "\"colour\" is no configuration variable"},
+      {"a process value", "{" + header + R"("configuration": {"sensor_value": 3}})",
+       "\"sensor_value\" is no configuration variable"},
+      {"a text for a number", "{" + header + R"("configuration": {"polling_address": "one"}})",
+       "polling_address"},
+      {"a number too large for its bytes",
+       "{" + header + R"("configuration": {"response_preambles": 300}})", "300"},
+      {"a unit the variable does not offer",
+       "{" + header + R"("configuration": {"prime_unit": 60}})", "prime_unit is not one of"},
+      {"a value beyond its range", "{" + header + R"("configuration": {"polling_address": 16}})",
+       "polling_address is too high"},
+      {"a text that cannot be packed", "{" + header + R"("configuration": {"tag": "caf\u00e9"}})",
+       "tag"},
+      {"a date that is no date", "{" + header + R"("configuration": {"date": "31.12.2026"}})",
+       "YYYY-MM-DD"},
+      {"a fault on no status byte",
+       "{" + header + R"("configuration": {}, "faults": {"device_status": 1}})",
+       "no status byte device_status"},
+      {"a fault beyond a byte",
+       "{" + header + R"("configuration": {}, "faults": {"xmtr_specific_status_1": 256}})",
+       "from 0 to 255"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(c.text);
+    const std::string message = refusal();
+    EXPECT_NE(message.find(stateFile().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(readFile(), c.text) << "a refused file stays as it was";
+  }
+}
+
+TEST_F(DeviceStateTest, FaultsSetMoreStatusAvailableAndCommand48ReturnsThem) {
+  writeFile(R"({"format": "pelora-sim state", "version": 1, "configuration": {},
+                "faults": {"xmtr_specific_status_2": 16}})");
+  auto withOption = options();
+  withOption.faults["xmtr_specific_status_6"] = 0x04;
+  RunningSimulator simulator(withOption);
+  DeviceClient client(openLink(simulator, Transport::Tcp));
+  client.identify();
+  const auto reply = client.send("read_additional_transmitter_status");
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_NE(reply->status.deviceStatus & hart::device_status::kMoreStatusAvailable, 0);
+  EXPECT_EQ(replyValue(*reply, "xmtr_specific_status_2"), Value::Integer(16));
+  EXPECT_EQ(replyValue(*reply, "xmtr_specific_status_6"), Value::Integer(4));
+  EXPECT_EQ(replyValue(*reply, "xmtr_specific_status_0"), Value::Integer(0));
+
+  // A fault given on the command line is the device's now, not its configuration.
+  ASSERT_TRUE(client.send("write_message", 0, {{"message", Value::String("SAVE")}}));
+  const auto stored = pelora_sim::readStateFile(stateFile());
+  EXPECT_EQ(stored.faults.at("xmtr_specific_status_2"), 16);
+  EXPECT_FALSE(stored.faults.contains("xmtr_specific_status_6"));
+}
+
+TEST_F(DeviceStateTest, EachMasterHasItsOwnConfigurationChangedFlag) {
+  RunningSimulator simulator(options());
+  auto secondaryOptions = quickLink();
+  secondaryOptions.primaryMaster = false;
+  DeviceClient primary(openLink(simulator, Transport::Udp));
+  DeviceClient secondary(openLink(simulator, Transport::Tcp, secondaryOptions));
+  primary.identify();
+  secondary.identify();
+  secondary.address = secondary.address.withPrimaryMaster(false);
+  constexpr auto kChanged = hart::device_status::kConfigurationChanged;
+
+  ASSERT_TRUE(primary.send("write_message", 0, {{"message", Value::String("CHANGED")}}));
+  ASSERT_TRUE(primary.send("reset_configuration_change_flag"));
+  EXPECT_EQ(primary.send("read_pv")->status.deviceStatus & kChanged, 0);
+  EXPECT_NE(secondary.send("read_pv")->status.deviceStatus & kChanged, 0)
+      << "the secondary master has not reset its flag";
+  ASSERT_TRUE(secondary.send("reset_configuration_change_flag"));
+  EXPECT_EQ(secondary.send("read_pv")->status.deviceStatus & kChanged, 0);
+}
+
+TEST_F(DeviceStateTest, AddressingByPollingAddressUniqueAddressAndTag) {
+  RunningSimulator simulator(options());
+  DeviceClient client(openLink(simulator, Transport::Udp));
+  client.identify();
+  ASSERT_TRUE(client.send("write_polling_address", 0, {{"polling_address", Value::Integer(5)}}));
+
+  // A short frame to the old address goes unanswered; to the new one it is answered.
+  auto quiet = quickLink();
+  quiet.replyTimeout = std::chrono::milliseconds(200);
+  quiet.retries = 0;
+  DeviceClient other(openLink(simulator, Transport::Udp, quiet));
+  other.address = hart::Address::polling(0);
+  const auto unanswered = other.send("read_unique_identifier");
+  ASSERT_FALSE(unanswered);
+  EXPECT_EQ(unanswered.error().code, hart::Errc::kTimeout);
+  other.address = hart::Address::polling(5);
+  EXPECT_TRUE(other.send("read_unique_identifier"));
+
+  // Command 11 to the broadcast address is answered by the device with that tag only.
+  other.address = hart::Address::fromUniqueBytes({0x80, 0, 0, 0, 0});
+  EXPECT_FALSE(other.send("read_unique_identifier_with_tag", 0, {{"tag", Value::String("OTHER")}}));
+  const auto found =
+      other.send("read_unique_identifier_with_tag", 0, {{"tag", Value::String("PH-4711")}});
+  ASSERT_TRUE(found) << found.error().message;
+  EXPECT_EQ(replyValue(*found, "device_id"), Value::Long(1234567));
+}
+
+}  // namespace
+}  // namespace dd::testing

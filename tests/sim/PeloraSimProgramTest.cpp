@@ -1,0 +1,171 @@
+// pelora-sim as a person runs it: it says where it listens, a host can talk to it there,
+// it stops cleanly on SIGTERM and SIGINT, and mistakes get a clear message and exit code.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "SimulatorSupport.hpp"
+
+namespace dd::testing {
+namespace {
+
+struct Finished {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// A running pelora-sim with its stdout and stderr in pipes.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {PELORA_SIM_FILE, "--component", DD_COMPONENT_FILE});
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::dup2(err[1], STDERR_FILENO);
+      ::close(out[0]);
+      ::close(err[0]);
+      std::vector<char*> argv;
+      for (auto& word : arguments) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~Program() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(out_);
+    ::close(err_);
+  }
+
+  // Reads stdout until a line equals `line` or the program ends; answers what it read.
+  std::string readUntil(const std::string& line) {
+    std::string text;
+    char c = 0;
+    while (::read(out_, &c, 1) == 1) {
+      text += c;
+      if (text.ends_with("\n" + line + "\n") || text == line + "\n") break;
+    }
+    return text;
+  }
+
+  Finished finish(int signal = 0) {
+    if (signal != 0) ::kill(pid_, signal);
+    Finished result;
+    int status = 0;
+    result.out = drain(out_);
+    result.err = drain(err_);
+    if (::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) {
+      result.exitCode = WEXITSTATUS(status);
+    }
+    pid_ = -1;
+    return result;
+  }
+
+ private:
+  static std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+std::uint16_t portAfter(const std::string& text, const std::string& prefix) {
+  const auto at = text.find(prefix);
+  if (at == std::string::npos) return 0;
+  return static_cast<std::uint16_t>(std::stoi(text.substr(at + prefix.size())));
+}
+
+TEST(PeloraSimProgramTest, ServesHartIpAndSerialUntilTerminated) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Program program({"--hart-ip", "127.0.0.1:0", "--serial", "pty", "--steady"});
+    const std::string banner = program.readUntil("ready");
+    ASSERT_NE(banner.find("ready"), std::string::npos) << banner;
+    const auto tcp = portAfter(banner, "HART-IP TCP 127.0.0.1:");
+    const auto udp = portAfter(banner, "HART-IP UDP 127.0.0.1:");
+    ASSERT_NE(tcp, 0) << banner;
+    ASSERT_NE(udp, 0) << banner;
+    const auto serialAt = banner.find("serial ");
+    ASSERT_NE(serialAt, std::string::npos) << banner;
+    const std::string pty = banner.substr(serialAt + 7, banner.find('\n', serialAt) - serialAt - 7);
+
+    DeviceClient client(
+        std::move(*hart::openHartIpLink("127.0.0.1", tcp, hart::IpTransport::Tcp, quickLink())));
+    client.identify();
+    const auto reply = client.send("read_tag_descriptor_date");
+    ASSERT_TRUE(reply) << reply.error().message;
+    EXPECT_EQ(replyValue(*reply, "tag"), Value::String("PH-4711"));
+    DeviceClient serial(std::move(*hart::openSerialLink(pty, quickLink())));
+    serial.identify();
+    EXPECT_TRUE(serial.send("read_pv"));
+
+    const auto finished = program.finish(signal);
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_NE(finished.out.find("stopped"), std::string::npos);
+  }
+}
+
+TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
+  const auto stateFile = std::filesystem::path(::testing::TempDir()) /
+                         ("pelora-cli-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(stateFile) << "{\"format\": \"something else\"}";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--hart-ip", "localhost"}, 2, "write ADDRESS:PORT"},
+      {{"--hart-ip", "127.0.0.1:70000"}, 2, "from 0 to 65535"},
+      {{"--no-hart-ip"}, 2, "leaves nothing to serve"},
+      {{"--no-tcp", "--no-udp"}, 2, "leave no HART-IP"},
+      {{"--device-id", "16777216"}, 2, "device-id"},
+      {{"--fault", "xmtr_specific_status_2"}, 2, "STATUS_BYTE=BITS"},
+      {{"--fault", "tag=1", "--hart-ip", "127.0.0.1:0"}, 1, "no status byte tag"},
+      {{"--frobnicate"}, 2, "frobnicate"},
+      {{"--state", stateFile.string(), "--hart-ip", "127.0.0.1:0"},
+       1,
+       "not a pelora-sim state file"},
+      {{"--hart-ip", "192.0.2.1:0"}, 1, "HART-IP on 192.0.2.1:0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.message);
+    const auto finished = Program(c.arguments).finish();
+    EXPECT_EQ(finished.exitCode, c.exitCode) << finished.err;
+    EXPECT_NE(finished.err.find("pelora-sim: error: "), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find(c.message), std::string::npos) << finished.err;
+  }
+  std::filesystem::remove(stateFile);
+
+  const auto help = Program({"--help"}).finish();
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--state FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dd::testing

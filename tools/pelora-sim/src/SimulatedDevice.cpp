@@ -1,0 +1,472 @@
+#include "SimulatedDevice.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "DeviceDefaults.hpp"
+#include "WriteRules.hpp"
+#include "device/WireValues.hpp"
+#include "hart/Layout.hpp"
+#include "hostmodel/Error.hpp"
+
+namespace pelora_sim {
+namespace {
+
+namespace hart = dd::hart;
+using dd::Value;
+
+constexpr std::uint32_t kDefaultDeviceId = 1234567;
+constexpr std::uint32_t kLargestDeviceId = 0xFFFFFF;
+constexpr int kWriteOperation = 1;
+constexpr int kReadUniqueIdentifierWithTag = 11;
+constexpr int kResetConfigurationChanged = 38;
+constexpr int kDeviceReset = 42;
+constexpr int kReadAdditionalStatus = 48;
+// HART keeps 128..253 for a device's own commands; what they may write is the description's
+// handling of each variable.
+constexpr int kFirstDeviceSpecificCommand = 128;
+constexpr int kTooFewDataBytes = 5;
+constexpr int kWriteProtected = 7;
+constexpr int kCommandNotImplemented = 64;
+constexpr double kWriteProtectOn = 1;
+// The loop current while a device at a polling address other than 0 sits on a multidrop
+// line.
+constexpr double kMultidropCurrentMa = 4.0;
+
+Value valueOf(const DefaultValue& value) {
+  if (const auto* whole = std::get_if<long long>(&value)) {
+    return Value::Long(static_cast<std::int32_t>(*whole));
+  }
+  if (const auto* real = std::get_if<double>(&value)) return Value::Double(*real);
+  return Value::String(std::string(std::get<Text>(value).text));
+}
+
+bool sameValue(const Value& a, const Value& b) {
+  if (a.isString() || b.isString()) return a.isString() && b.isString() && *a.text() == *b.text();
+  const auto x = a.number();
+  const auto y = b.number();
+  if (!x || !y) return false;
+  // Floats travel as singles; compare them as the wire carries them.
+  return static_cast<float>(*x) == static_cast<float>(*y);
+}
+
+std::string rulesText(int code) {
+  switch (code) {
+    case answer::kInvalidSelection:
+      return "is not one of its choices";
+    case answer::kTooHigh:
+      return "is too high";
+    case answer::kTooLow:
+      return "is too low";
+    default:
+      return "is not accepted (response code " + std::to_string(code) + ")";
+  }
+}
+
+}  // namespace
+
+struct SimulatedDevice::Answer {
+  static Answer withCode(int responseCode) {
+    Answer answer;
+    answer.code = responseCode;
+    return answer;
+  }
+
+  int code = 0;
+  int transaction = 0;
+  std::optional<hart::TransactionLayout> layout;
+  /// No reply at all (command 11 with another tag).
+  bool silent = false;
+  /// Start again as after power-up once the reply is out.
+  bool reset = false;
+};
+
+SimulatedDevice::SimulatedDevice(const std::filesystem::path& componentFile, DeviceOptions options)
+    : process_(options.steady), stateFile_(options.stateFile) {
+  host_ = dd::host::openReferenceHost(componentFile);
+  host_->initialize();
+  host_->prepareLookups();
+  layouts_ = std::make_unique<dd::device::CommandLayouts>(*host_);
+
+  const auto identity = [&](std::string_view name) -> std::uint8_t {
+    const auto variable = host_->buildVariable(name);
+    const auto& entries = variable->type() ? variable->type()->enumerations()
+                                           : std::vector<dd::host::VarType::EnumEntry>{};
+    if (entries.empty()) {
+      throw dd::Error(dd::errc::kInvalidData, "pelora-sim",
+                      "the description gives no value of " + std::string(name));
+    }
+    return static_cast<std::uint8_t>(entries.front().value);
+  };
+  manufacturerId_ = identity("manufacturer_id");
+  deviceType_ = identity("device_type");
+  host_->values().set("manufacturer_id", Value::Long(manufacturerId_));
+  host_->values().set("device_type", Value::Long(deviceType_));
+
+  if (const auto* status = layouts_->command(kReadAdditionalStatus)) {
+    const auto layout = layouts_->layout(status->name, status->transactions.front().number);
+    for (std::size_t i = 2; i < layout.reply.size(); ++i) {
+      if (layout.reply[i].type == hart::DataType::BitEnumerated) {
+        statusBytes_.push_back(layout.reply[i].name);
+      }
+    }
+  }
+  for (const DefaultRow& row : deviceDefaults()) storeDefault(row.name, valueOf(row.value));
+  for (const auto& name : statusBytes_) host_->values().set(name, Value::Long(0));
+  loadState(options);
+  powerUp();
+}
+
+SimulatedDevice::~SimulatedDevice() = default;
+
+void SimulatedDevice::storeDefault(std::string_view name, const Value& value) {
+  const auto type = layouts_->variableType(name).first;
+  auto wire = dd::device::toWire(value, type);
+  if (!wire) {
+    throw StateError("the value of " + std::string(name) + ": " + wire.error().message);
+  }
+  std::vector<std::uint8_t> scratch;
+  if (auto fits = hart::encodeValue(type, layouts_->variableType(name).second, *wire, scratch);
+      !fits) {
+    throw StateError("the value of " + std::string(name) + ": " + fits.error().message);
+  }
+  host_->values().set(name, dd::device::fromWire(*wire, type));
+}
+
+void SimulatedDevice::loadState(const DeviceOptions& options) {
+  StoredState stored;
+  const bool exists = !stateFile_.empty() && std::filesystem::exists(stateFile_);
+  if (exists) stored = readStateFile(stateFile_);
+  const auto where = [&](std::string_view what) {
+    return (exists ? "state file " + stateFile_.string() : std::string("configuration")) + ": " +
+           std::string(what);
+  };
+
+  const std::uint32_t id = options.deviceId.value_or(stored.deviceId.value_or(kDefaultDeviceId));
+  if (id > kLargestDeviceId) throw StateError("the device id must be from 0 to 16777215");
+  host_->values().set("device_id", Value::Long(static_cast<std::int32_t>(id)));
+  deviceId_ = id;
+
+  for (const auto& [name, value] : stored.configuration) {
+    const DefaultRow* row = defaultRow(name);
+    if (!row || row->keep != Keep::Configuration) {
+      throw StateError(where("\"" + name + "\" is no configuration variable of this device"));
+    }
+    try {
+      storeDefault(name, value);
+    } catch (const StateError& e) {
+      throw StateError(where(e.what()));
+    }
+  }
+  // Checked once everything is in place: some ranges depend on a unit stored with them.
+  for (const DefaultRow& row : deviceDefaults()) {
+    if (row.keep != Keep::Configuration) continue;
+    const Value current = host_->values().get(row.name);
+    if (const int code = checkAgainstDescription(*host_, row.name, current, true); code != 0) {
+      throw StateError(where(std::string(row.name) + " " + rulesText(code)));
+    }
+  }
+
+  const auto addFaults = [&](const std::map<std::string, std::uint8_t>& faults, bool keep) {
+    for (const auto& [name, bits] : faults) {
+      if (std::find(statusBytes_.begin(), statusBytes_.end(), name) == statusBytes_.end()) {
+        throw StateError("there is no status byte " + name + " (command 48 returns " +
+                         statusBytes_.front() + " to " + statusBytes_.back() + ")");
+      }
+      if (keep) keptFaults_[name] = bits;
+      host_->values().set(name, Value::Long(bits | static_cast<std::uint8_t>(number(name))));
+    }
+  };
+  try {
+    addFaults(stored.faults, true);
+  } catch (const StateError& e) {
+    throw StateError(where(e.what()));
+  }
+  addFaults(options.faults, false);
+  configurationChanged_ = {stored.changedForSecondary, stored.changedForPrimary};
+  if (!stateFile_.empty() && !exists) saveState();
+}
+
+void SimulatedDevice::saveState() const {
+  if (stateFile_.empty()) return;
+  StoredState state;
+  state.deviceId = deviceId_;
+  for (const DefaultRow& row : deviceDefaults()) {
+    if (row.keep == Keep::Configuration)
+      state.configuration[std::string(row.name)] = value(row.name);
+  }
+  state.faults = keptFaults_;
+  state.changedForSecondary = configurationChanged_[0];
+  state.changedForPrimary = configurationChanged_[1];
+  writeStateFile(stateFile_, state);
+}
+
+void SimulatedDevice::powerUp() {
+  for (const DefaultRow& row : deviceDefaults()) {
+    if (row.keep == Keep::Volatile) storeDefault(row.name, valueOf(row.value));
+  }
+  process_.restart();
+  coldStart_ = {true, true};
+  refreshDynamics();
+}
+
+double SimulatedDevice::number(std::string_view name) const {
+  return host_->values().get(name).number().value_or(0.0);
+}
+
+Value SimulatedDevice::value(std::string_view name) const {
+  return host_->values().get(name);
+}
+
+void SimulatedDevice::setValue(std::string_view name, Value newValue) {
+  host_->values().set(name, std::move(newValue));
+}
+
+std::uint8_t SimulatedDevice::pollingAddress() const {
+  return static_cast<std::uint8_t>(number("polling_address"));
+}
+
+std::size_t SimulatedDevice::responsePreambles() const {
+  return static_cast<std::size_t>(number("response_preambles"));
+}
+
+hart::Address SimulatedDevice::uniqueAddress() const {
+  return hart::Address::unique(manufacturerId_, deviceType_, deviceId_);
+}
+
+void SimulatedDevice::refreshDynamics() {
+  const ProcessReading reading = process_.now();
+  const double lower = number("input_lower_value");
+  const double upper = number("input_upper_value");
+  const auto unit = [&](std::string_view name) { return static_cast<int>(number(name)); };
+
+  host_->values().set(
+      "sensor_value",
+      Value::Single(static_cast<float>(inUnit(unit("prime_unit"), reading, lower, upper))));
+  host_->values().set("sensor2_value", Value::Single(static_cast<float>(inUnit(
+                                           unit("sensor2_digital_units"), reading, lower, upper))));
+  const double inRangeUnit = inUnit(unit("input_units"), reading, lower, upper);
+  const double percent = upper == lower ? 0.0 : 100.0 * (inRangeUnit - lower) / (upper - lower);
+  host_->values().set("input_percent_range", Value::Single(static_cast<float>(percent)));
+
+  const double simulated = number("simulation_value");
+  double current = 0;
+  fixed_ = simulated != 0 || pollingAddress() != 0;
+  saturated_ = false;
+  if (simulated != 0) {
+    current = simulated;
+  } else if (pollingAddress() != 0) {
+    current = kMultidropCurrentMa;
+  } else {
+    const LoopCurrent loop = loopCurrent(percent);
+    current = loop.milliamperes;
+    saturated_ = loop.saturated;
+  }
+  host_->values().set("analog_value", Value::Single(static_cast<float>(current)));
+  host_->values().set("hold_status", Value::Long(number("manualhold") != 0 ? 1 : 0));
+  outOfLimits_ =
+      reading.ph < number("sensor_lower_limit") || reading.ph > number("sensor_upper_limit");
+}
+
+std::uint8_t SimulatedDevice::deviceStatus(bool primary) const {
+  namespace bit = hart::device_status;
+  std::uint8_t status = 0;
+  if (configurationChanged_[primary]) status |= bit::kConfigurationChanged;
+  if (coldStart_[primary]) status |= bit::kColdStart;
+  for (const auto& name : statusBytes_) {
+    if (number(name) != 0) status |= bit::kMoreStatusAvailable;
+  }
+  if (fixed_) status |= bit::kLoopCurrentFixed;
+  if (saturated_) status |= bit::kLoopCurrentSaturated;
+  if (outOfLimits_) status |= bit::kPrimaryOutOfLimits;
+  return status;
+}
+
+bool SimulatedDevice::addressedToMe(const hart::Frame& request) const {
+  if (!request.address.isUnique()) return request.address.pollingAddress() == pollingAddress();
+  if (request.address.sameDevice(uniqueAddress())) return true;
+  // Command 11 may go to the broadcast address: every device with that tag answers.
+  const auto& bytes = request.address.bytes();
+  const bool broadcast =
+      (bytes[0] & 0x3F) == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 && bytes[4] == 0;
+  return broadcast && request.command == kReadUniqueIdentifierWithTag;
+}
+
+int SimulatedDevice::chooseTransaction(const dd::device::CommandSummary& command,
+                                       const std::vector<std::uint8_t>& data) {
+  if (command.transactions.size() == 1) return command.transactions.front().number;
+  if (data.empty()) return -1;
+  const dd::device::TransactionSummary* open = nullptr;
+  for (const auto& transaction : command.transactions) {
+    if (!transaction.requestConstant) {
+      if (!open) open = &transaction;
+      continue;
+    }
+    if (*transaction.requestConstant == data.front()) return transaction.number;
+  }
+  return open ? open->number : -1;
+}
+
+SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, bool primary) {
+  const auto* command = layouts_->command(request.command);
+  if (!command) return Answer::withCode(kCommandNotImplemented);
+  Answer answer;
+  answer.transaction = chooseTransaction(*command, request.data);
+  if (answer.transaction < 0) {
+    answer.code = listedCode(*command, {kTooFewDataBytes});
+    return answer;
+  }
+  const auto* transaction = command->transaction(answer.transaction);
+
+  if (transaction->indexPosition) {
+    const auto leading = layouts_->requestUpToIndex(command->name, answer.transaction);
+    auto decoded = hart::decodeItems(leading, request.data);
+    if (!decoded) {
+      answer.code = listedCode(*command, {decoded.error().code == hart::Errc::kTooFewDataBytes
+                                              ? kTooFewDataBytes
+                                              : answer::kInvalidSelection});
+      return answer;
+    }
+    const auto& index = decoded->back();
+    const Value selected = dd::device::fromWire(index.value, leading.back().type);
+    if (checkAgainstDescription(*host_, transaction->indexVariable, selected) != 0) {
+      answer.code = listedCode(*command, {answer::kInvalidSelection});
+      return answer;
+    }
+    host_->values().set(transaction->indexVariable, selected);
+  }
+
+  auto layout = layouts_->layout(command->name, answer.transaction);
+  auto items = hart::decodeItems(layout.request, request.data);
+  if (!items) {
+    answer.code = listedCode(
+        *command, {items.error().code == hart::Errc::kTooFewDataBytes ? kTooFewDataBytes
+                                                                      : answer::kInvalidSelection});
+    return answer;
+  }
+
+  const bool changesSomething =
+      command->operation == kWriteOperation || command->number == kResetConfigurationChanged;
+  if (changesSomething && number("write_protect") == kWriteProtectOn &&
+      command->responseCode(kWriteProtected)) {
+    answer.code = kWriteProtected;
+    return answer;
+  }
+
+  if (command->number == kReadUniqueIdentifierWithTag) {
+    for (const auto& item : *items) {
+      const auto& layoutItem = layout.request[item.position];
+      if (layoutItem.name == "tag" &&
+          !sameValue(dd::device::fromWire(item.value, layoutItem.type), value("tag"))) {
+        answer.silent = true;
+        return answer;
+      }
+    }
+  }
+
+  if (command->operation == kWriteOperation) {
+    answer.code = write(*command, layout, *items);
+    if (answer.code != 0 && !command->responseCode(answer.code)) return answer;
+    if (const auto* entry = command->responseCode(answer.code);
+        entry && dd::device::isError(entry->type)) {
+      return answer;
+    }
+  }
+  if (command->number == kResetConfigurationChanged) {
+    configurationChanged_[primary] = false;
+    saveState();
+  }
+  if (command->number == kDeviceReset) answer.reset = true;
+  answer.layout = std::move(layout);
+  return answer;
+}
+
+int SimulatedDevice::write(const dd::device::CommandSummary& command,
+                           const hart::TransactionLayout& layout,
+                           const std::vector<hart::DecodedItem>& items) {
+  std::vector<Change> changes;
+  for (const auto& item : items) {
+    const auto& layoutItem = layout.request[item.position];
+    if (layoutItem.isConstant() || layoutItem.index) continue;
+    const Value asked = dd::device::fromWire(item.value, layoutItem.type);
+    // Informational items, and what the description does not let a host write through the
+    // device's own commands, must say what the device holds; they change nothing.
+    const bool keepsItsValue = layoutItem.info || (command.number >= kFirstDeviceSpecificCommand &&
+                                                   !host_->buildVariable(layoutItem.name)
+                                                        ->handling(dd::host::Variable::kWrite)
+                                                        .value_or(true));
+    if (keepsItsValue) {
+      if (!sameValue(asked, value(layoutItem.name))) {
+        return listedCode(command, {answer::kInvalidSelection});
+      }
+      continue;
+    }
+    if (const int code = checkAgainstDescription(*host_, layoutItem.name, asked); code != 0) {
+      return listedCode(command, {code, answer::kInvalidSelection});
+    }
+    changes.push_back({layoutItem.name, asked});
+  }
+  const int rule = applyDeviceRules(command.number, changes,
+                                    [this](std::string_view name) { return value(name); });
+  if (rule != 0) {
+    const auto* entry = command.responseCode(rule);
+    if (!entry) return listedCode(command, {rule});
+    if (dd::device::isError(entry->type)) return rule;
+  }
+  for (auto& change : changes) storeDefault(change.name, change.value);
+  configurationChanged_ = {true, true};
+  saveState();
+  return rule;
+}
+
+std::optional<hart::Frame> SimulatedDevice::handle(const hart::Frame& request) {
+  if (request.type != hart::FrameType::Request || !addressedToMe(request)) return std::nullopt;
+  const bool primary = request.address.primaryMaster();
+  const auto* command = layouts_->command(request.command);
+
+  Answer answer;
+  try {
+    answer = execute(request, primary);
+  } catch (const std::exception& e) {
+    // The description or the state file failed the device: say so as HART does.
+    lastError_ = e.what();
+    answer = Answer::withCode(answer::kDeviceSpecificError);
+  }
+  if (answer.silent) return std::nullopt;
+
+  refreshDynamics();
+  const std::uint8_t status = deviceStatus(primary);
+  host_->values().set("response_code", Value::Long(answer.code));
+  host_->values().set("device_status", Value::Long(status));
+
+  hart::Frame reply;
+  reply.type = hart::FrameType::Reply;
+  reply.address = request.address.withBurstMode(false);
+  reply.command = request.command;
+  const auto* entry = command ? command->responseCode(answer.code) : nullptr;
+  const bool withData =
+      answer.layout && (answer.code == 0 || (entry && !dd::device::isError(entry->type)));
+  if (withData) {
+    auto data = hart::encodeItems(answer.layout->reply, [this](const hart::LayoutItem& item) {
+      auto wire = dd::device::toWire(value(item.name), item.type);
+      return wire ? std::optional<hart::WireValue>(std::move(*wire)) : std::nullopt;
+    });
+    if (data) {
+      reply.data = std::move(*data);
+    } else {
+      lastError_ = data.error().message;
+      answer.code = answer::kDeviceSpecificError;
+    }
+  }
+  if (reply.data.empty()) {
+    reply.data = {static_cast<std::uint8_t>(answer.code), status};
+  }
+  coldStart_[primary] = false;
+  last_ = Exchange{request.command, answer.transaction, answer.code,
+                   command ? command->name : std::string()};
+  if (answer.reset) powerUp();
+  return reply;
+}
+
+}  // namespace pelora_sim

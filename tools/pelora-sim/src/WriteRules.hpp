@@ -1,0 +1,64 @@
+#pragma once
+// What the simulated transmitter accepts when a host writes: the description's own limits
+// (enumeration entries, ranges, index values), and the device's rules beyond them for the
+// commands whose answers say more than "too high" or "too low".
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/CommandLayouts.hpp"
+#include "host/ReferenceHost.hpp"
+#include "hostmodel/Value.hpp"
+
+namespace pelora_sim {
+
+/// Response codes the checks answer with.
+namespace answer {
+inline constexpr int kAccepted = 0;
+inline constexpr int kInvalidSelection = 2;
+inline constexpr int kTooHigh = 3;
+inline constexpr int kTooLow = 4;
+inline constexpr int kDeviceSpecificError = 6;
+inline constexpr int kSetToNearest = 8;
+inline constexpr int kLowerRangeTooHigh = 9;
+inline constexpr int kLowerRangeTooLow = 10;
+inline constexpr int kUpperRangeTooHigh = 11;
+inline constexpr int kUpperRangeTooLow = 12;
+inline constexpr int kBothRangeValuesOutOfLimits = 13;
+inline constexpr int kSpanTooSmall = 14;
+}  // namespace answer
+
+/// A value a host asked the device to store.
+struct Change {
+  std::string name;
+  dd::Value value;
+};
+
+/// The current value of a variable on the device.
+using CurrentValue = std::function<dd::Value(std::string_view)>;
+
+/// Checks `value` against the variable as the description builds it with the device's
+/// current values (so a range that depends on a unit follows that unit): an entry of an
+/// enumeration, defined bits of a bit-enumeration, an index of its array, inside one of the
+/// range pairs. Answers kAccepted, kInvalidSelection, kTooHigh or kTooLow. An enumeration
+/// that offers no entry under the current values (a program list of an edition without
+/// programs) refuses every value, unless `heldValue`: a value the device already holds is
+/// not judged by choices the description does not give.
+int checkAgainstDescription(dd::host::ReferenceHost& host, std::string_view name,
+                            const dd::Value& value, bool heldValue = false);
+
+/// The device's own rules for command `number`, beyond the description: the damping is
+/// kept in whole seconds up to 60 (34), the range values must lie within the sensor limits
+/// and span at least the minimum span (35), 5 to 20 response preambles (59). May change a
+/// value to the nearest the device can keep (and answer kSetToNearest). Answers kAccepted
+/// or a response code.
+int applyDeviceRules(int number, std::vector<Change>& changes, const CurrentValue& current);
+
+/// The first of `preferred` that the command lists, else kDeviceSpecificError when it
+/// lists that, else the first of `preferred`.
+int listedCode(const dd::device::CommandSummary& command, std::initializer_list<int> preferred);
+
+}  // namespace pelora_sim

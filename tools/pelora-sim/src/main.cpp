@@ -1,0 +1,231 @@
+// pelora-sim: a simulated Pelora S PH transmitter that a host can talk to over HART-IP
+// (TCP and UDP) and over a serial line (a pseudo-terminal it opens, or a real port).
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <asio/io_context.hpp>
+#include <asio/signal_set.hpp>
+
+#include "SimulatedDevice.hpp"
+#include "hart/Servers.hpp"
+#include "host/ComponentLocation.hpp"
+#include "hostmodel/Error.hpp"
+
+namespace {
+
+struct Options {
+  std::string component;
+  std::string hartIp = "127.0.0.1:5094";
+  bool noHartIp = false;
+  bool noTcp = false;
+  bool noUdp = false;
+  std::string serial;
+  std::string stateFile;
+  std::optional<std::uint32_t> deviceId;
+  bool steady = false;
+  std::vector<std::string> faults;
+  std::size_t maxSessions = 8;
+  bool verbose = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::pair<std::string, std::uint16_t> splitEndpoint(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+    throw UsageError("--hart-ip " + text + ": write ADDRESS:PORT, for example 127.0.0.1:5094");
+  }
+  unsigned long port = 0;
+  try {
+    std::size_t used = 0;
+    port = std::stoul(text.substr(colon + 1), &used);
+    if (used != text.size() - colon - 1) throw std::invalid_argument("trailing");
+  } catch (const std::exception&) {
+    throw UsageError("--hart-ip " + text + ": the port must be a number from 0 to 65535");
+  }
+  if (port > 65535) throw UsageError("--hart-ip " + text + ": the port must be from 0 to 65535");
+  std::string address = text.substr(0, colon);
+  if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+    address = address.substr(1, address.size() - 2);
+  }
+  return {address, static_cast<std::uint16_t>(port)};
+}
+
+std::map<std::string, std::uint8_t> readFaults(const std::vector<std::string>& faults) {
+  std::map<std::string, std::uint8_t> result;
+  for (const auto& fault : faults) {
+    const auto equals = fault.find('=');
+    unsigned long bits = 256;
+    if (equals != std::string::npos && equals > 0) {
+      try {
+        std::size_t used = 0;
+        bits = std::stoul(fault.substr(equals + 1), &used, 0);
+        if (used != fault.size() - equals - 1) bits = 256;
+      } catch (const std::exception&) {
+        bits = 256;
+      }
+    }
+    if (bits > 255) {
+      throw UsageError("--fault " + fault +
+                       ": write STATUS_BYTE=BITS, for example xmtr_specific_status_2=0x10");
+    }
+    result[fault.substr(0, equals)] |= static_cast<std::uint8_t>(bits);
+  }
+  return result;
+}
+
+int run(const Options& options) {
+  const auto location = dd::host::locateComponent(options.component);
+  if (!location) {
+    throw UsageError(
+        "no component: ZELQRN_V11980101 is not registered and none was built "
+        "beside pelora-sim; pass --component PATH");
+  }
+  pelora_sim::DeviceOptions deviceOptions;
+  deviceOptions.deviceId = options.deviceId;
+  deviceOptions.steady = options.steady;
+  deviceOptions.stateFile = options.stateFile;
+  deviceOptions.faults = readFaults(options.faults);
+  pelora_sim::SimulatedDevice device(location->file, deviceOptions);
+
+  asio::io_context io;
+  const auto handler = [&](const dd::hart::Frame& request) {
+    auto reply = device.handle(request);
+    if (options.verbose && device.lastExchange() && reply) {
+      const auto& exchange = *device.lastExchange();
+      std::cerr << "pelora-sim: command " << exchange.command << " (" << exchange.commandName
+                << ") transaction " << exchange.transaction << ": response code "
+                << exchange.responseCode << '\n';
+    }
+    if (!device.lastError().empty() && options.verbose) {
+      std::cerr << "pelora-sim: " << device.lastError() << '\n';
+    }
+    return reply;
+  };
+
+  std::unique_ptr<dd::hart::HartIpServer> ipServer;
+  if (!options.noHartIp) {
+    const auto [address, port] = splitEndpoint(options.hartIp);
+    dd::hart::HartIpServerOptions ipOptions;
+    ipOptions.address = address;
+    ipOptions.port = port;
+    ipOptions.tcp = !options.noTcp;
+    ipOptions.udp = !options.noUdp;
+    ipOptions.maxSessions = options.maxSessions;
+    auto opened = dd::hart::HartIpServer::open(io, ipOptions, handler);
+    if (!opened)
+      throw std::runtime_error("HART-IP on " + options.hartIp + ": " + opened.error().message);
+    ipServer = std::move(*opened);
+    if (ipServer->tcpPort() != 0) {
+      std::cout << "HART-IP TCP " << address << ':' << ipServer->tcpPort() << '\n';
+    }
+    if (ipServer->udpPort() != 0) {
+      std::cout << "HART-IP UDP " << address << ':' << ipServer->udpPort() << '\n';
+    }
+  }
+
+  std::unique_ptr<dd::hart::SerialServer> serialServer;
+  if (!options.serial.empty()) {
+    dd::hart::SerialServerOptions serialOptions;
+    serialOptions.responsePreambles = [&device] { return device.responsePreambles(); };
+    auto opened =
+        options.serial == "pty"
+            ? dd::hart::SerialServer::openPseudoTerminal(io, serialOptions, handler)
+            : dd::hart::SerialServer::openPort(io, options.serial, serialOptions, handler);
+    if (!opened)
+      throw std::runtime_error("serial " + options.serial + ": " + opened.error().message);
+    serialServer = std::move(*opened);
+    std::cout << "serial " << serialServer->path() << '\n';
+  }
+
+  const auto address = device.uniqueAddress();
+  std::cout << "device Pelora S PH, unique address " << address.describe() << ", polling address "
+            << static_cast<int>(device.pollingAddress()) << '\n'
+            << "ready" << std::endl;
+
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](const std::error_code&, int) {
+    if (ipServer) ipServer->stop();
+    if (serialServer) serialServer->stop();
+    io.stop();
+  });
+  io.run();
+  std::cout << "stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{
+      "pelora-sim - a simulated Pelora S PH / KLV 610 / V2.30 transmitter.\n"
+      "It answers the commands of the device description over HART-IP (TCP and UDP) and\n"
+      "over a serial line, keeps its configuration in a state file, and stops cleanly on\n"
+      "SIGINT or SIGTERM. It prints where it listens, then \"ready\".",
+      "pelora-sim"};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--component", options.component,
+                 "Component file to load instead of the registered or built one")
+      ->check(CLI::ExistingFile);
+  app.add_option("--hart-ip", options.hartIp,
+                 "Serve HART-IP on ADDRESS:PORT (TCP and UDP; port 0 picks a free one)")
+      ->type_name("ADDRESS:PORT");
+  app.add_flag("--no-hart-ip", options.noHartIp, "Do not serve HART-IP (serial only)");
+  app.add_flag("--no-tcp", options.noTcp, "Serve HART-IP over UDP only");
+  app.add_flag("--no-udp", options.noUdp, "Serve HART-IP over TCP only");
+  app.add_option("--serial", options.serial,
+                 "Also answer on a serial line: \"pty\" opens a pseudo-terminal and prints its "
+                 "path, anything else is a serial port to open")
+      ->type_name("pty|PATH");
+  app.add_option("--state", options.stateFile,
+                 "Keep the configuration in this file (made when missing, kept over restarts)")
+      ->type_name("FILE");
+  app.add_option("--device-id", options.deviceId,
+                 "The 24-bit device id (default: the state "
+                 "file's, else 1234567)")
+      ->check(CLI::Range(0u, 0xFFFFFFu));
+  app.add_flag("--steady", options.steady,
+               "Keep the process still (7.00 pH, 25.0 degC) instead of letting it move");
+  app.add_option("--fault", options.faults,
+                 "Set bits of a status byte that command 48 returns: STATUS_BYTE=BITS "
+                 "(repeatable), for example xmtr_specific_status_2=0x10")
+      ->type_name("STATUS_BYTE=BITS");
+  app.add_option("--max-sessions", options.maxSessions, "HART-IP sessions open at once")
+      ->check(CLI::Range(1, 64));
+  app.add_flag("--verbose,-v", options.verbose, "Log every request answered on stderr");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "pelora-sim: error: " << e.what() << "\n(run pelora-sim --help for usage)\n";
+    return 2;
+  }
+  try {
+    if (options.noHartIp && options.serial.empty()) {
+      throw UsageError("--no-hart-ip leaves nothing to serve: add --serial pty or a port");
+    }
+    if (options.noTcp && options.noUdp) {
+      throw UsageError("--no-tcp and --no-udp together leave no HART-IP: use --no-hart-ip");
+    }
+    return run(options);
+  } catch (const UsageError& e) {
+    std::cerr << "pelora-sim: error: " << e.what() << '\n';
+    return 2;
+  } catch (const dd::Error& e) {
+    std::cerr << "pelora-sim: error: " << e.description() << " (" << e.source() << ")\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "pelora-sim: error: " << e.what() << '\n';
+    return 1;
+  }
+}
