@@ -1,0 +1,102 @@
+// The wire layer and the links: telegrams encoded and decoded per second, with layouts from
+// the component's command descriptions, and round trips per second to the simulated
+// transmitter over loopback TCP and UDP.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "SimulatorSupport.hpp"
+#include "device/CommandLayouts.hpp"
+#include "device/WireValues.hpp"
+#include "hart/Frame.hpp"
+#include "hart/Layout.hpp"
+#include "hart/Reply.hpp"
+#include "host/ReferenceHost.hpp"
+
+namespace {
+
+using dd::testing::DeviceClient;
+using dd::testing::RunningSimulator;
+using dd::testing::Transport;
+namespace hart = dd::hart;
+
+// The reply of command 3 (seven items, four floats) laid out from the description.
+struct Command3 {
+  Command3() : host(dd::host::openReferenceHost(DD_COMPONENT_FILE)) {
+    host->initialize();
+    host->prepareLookups();
+    dd::device::CommandLayouts layouts(*host);
+    layout = layouts.layout("read_dynamic_variables_and_pv_current", 0);
+    const std::map<std::string, hart::WireValue> values = {
+        {"response_code", std::int64_t{0}},
+        {"device_status", std::int64_t{0}},
+        {"analog_value", 12.25},
+        {"prime_unit", std::int64_t{59}},
+        {"sensor_value", 7.01},
+        {"sensor2_digital_units", std::int64_t{32}},
+        {"sensor2_value", 25.5},
+    };
+    source = [values](const hart::LayoutItem& item) -> std::optional<hart::WireValue> {
+      return values.at(item.name);
+    };
+    frame.type = hart::FrameType::Reply;
+    frame.address = hart::Address::unique(17, 152, 1234567);
+    frame.command = 3;
+    frame.data = *hart::encodeItems(layout.reply, source);
+    bytes = *hart::encodeFrame(frame, 5);
+  }
+
+  std::unique_ptr<dd::host::ReferenceHost> host;
+  hart::TransactionLayout layout;
+  hart::ValueSource source;
+  hart::Frame frame;
+  std::vector<std::uint8_t> bytes;
+};
+
+void BM_EncodeReplyTelegram(benchmark::State& state) {
+  Command3 command;
+  for (auto _ : state) {
+    auto data = hart::encodeItems(command.layout.reply, command.source);
+    command.frame.data = std::move(*data);
+    benchmark::DoNotOptimize(hart::encodeFrame(command.frame, 5));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("telegrams");
+}
+BENCHMARK(BM_EncodeReplyTelegram);
+
+void BM_DecodeReplyTelegram(benchmark::State& state) {
+  Command3 command;
+  for (auto _ : state) {
+    auto frame = hart::decodeFrame(command.bytes);
+    benchmark::DoNotOptimize(hart::decodeReply(command.layout, frame->data));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("telegrams");
+}
+BENCHMARK(BM_DecodeReplyTelegram);
+
+// One command 3 after another to the simulated transmitter, each waiting for its reply.
+void BM_RoundTrip(benchmark::State& state, Transport transport) {
+  RunningSimulator simulator;
+  DeviceClient client(dd::testing::openLink(simulator, transport));
+  client.identify();
+  for (auto _ : state) {
+    auto reply = client.send("read_dynamic_variables_and_pv_current");
+    if (!reply) {
+      state.SkipWithError(reply.error().message.c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("round trips");
+}
+BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_tcp, Transport::Tcp)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
