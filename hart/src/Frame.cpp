@@ -4,25 +4,27 @@
 
 #include <string>
 
+#include "FrameFormat.hpp"
+
 namespace dd::hart {
 namespace {
 
-constexpr std::uint8_t kPreamble = 0xFF;
-// Delimiter bits.
-constexpr std::uint8_t kUniqueAddressForm = 0x80;
-constexpr std::uint8_t kExpansionBits = 0x60;
-constexpr int kExpansionShift = 5;
-// Bits 4-3 are clear in every frame this library speaks; a delimiter with them set is taken
-// for noise, which also keeps a scanner from starting frames on random bytes.
-constexpr std::uint8_t kUnusedDelimiterBits = 0x18;
-constexpr std::uint8_t kFrameTypeBits = 0x07;
+using detail::FrameHeader;
+using detail::headerOf;
+using detail::isDelimiter;
+using detail::kExpansionShift;
+using detail::kFrameTypeBits;
+using detail::kMaxData;
+using detail::kMaxExpansion;
+using detail::knownFrameType;
+using detail::kPreamble;
+using detail::kUniqueAddressForm;
+
 // Address bits.
 constexpr std::uint8_t kMasterBit = 0x80;
 constexpr std::uint8_t kBurstBit = 0x40;
 constexpr std::uint8_t kAddressBits = 0x3F;
 
-constexpr std::size_t kMaxData = 255;
-constexpr std::size_t kMaxExpansion = 3;
 // Serial lines use 5 to 20; the byte of the description that asks for them holds 255 at most.
 constexpr std::size_t kMaxPreambles = 255;
 
@@ -38,12 +40,6 @@ std::string hexByte(std::uint8_t value) {
   std::string text = "0x";
   appendHex(text, value, 2);
   return text;
-}
-
-bool knownFrameType(std::uint8_t type) {
-  return type == static_cast<std::uint8_t>(FrameType::Burst) ||
-         type == static_cast<std::uint8_t>(FrameType::Request) ||
-         type == static_cast<std::uint8_t>(FrameType::Reply);
 }
 
 std::string bytesText(std::size_t count) {
@@ -154,15 +150,11 @@ Result<Frame> decodeFrame(std::span<const std::uint8_t> bytes) {
   if (telegram.empty()) return makeError(Errc::kTruncated, "no delimiter after the preambles");
 
   const std::uint8_t delimiter = telegram[0];
-  const auto type = static_cast<std::uint8_t>(delimiter & kFrameTypeBits);
-  if (!knownFrameType(type) || (delimiter & kUnusedDelimiterBits) != 0) {
+  if (!isDelimiter(delimiter)) {
     return makeError(Errc::kBadDelimiter, "delimiter " + hexByte(delimiter) + " is no frame type");
   }
-  const bool unique = (delimiter & kUniqueAddressForm) != 0;
-  const std::size_t addressSize = unique ? 5 : 1;
-  const std::size_t expansionSize = (delimiter & kExpansionBits) >> kExpansionShift;
-  // Delimiter, address, expansion, command, byte count.
-  const std::size_t headerSize = 1 + addressSize + expansionSize + 2;
+  const FrameHeader header = headerOf(delimiter);
+  const std::size_t headerSize = header.size;
   if (telegram.size() < headerSize) {
     return makeError(Errc::kTruncated, "frame of " + bytesText(telegram.size()) +
                                            " ends before its byte count (byte " +
@@ -187,8 +179,8 @@ Result<Frame> decodeFrame(std::span<const std::uint8_t> bytes) {
   }
 
   Frame frame;
-  frame.type = static_cast<FrameType>(type);
-  if (unique) {
+  frame.type = static_cast<FrameType>(delimiter & kFrameTypeBits);
+  if (header.uniqueAddress) {
     std::array<std::uint8_t, 5> address{};
     for (std::size_t i = 0; i < address.size(); ++i) address[i] = telegram[1 + i];
     frame.address = Address::fromUniqueBytes(address);
@@ -197,7 +189,7 @@ Result<Frame> decodeFrame(std::span<const std::uint8_t> bytes) {
     frame.address = Address::polling(telegram[1] & kAddressBits, (telegram[1] & kMasterBit) != 0)
                         .withBurstMode((telegram[1] & kBurstBit) != 0);
   }
-  const auto expansion = telegram.subspan(1 + addressSize, expansionSize);
+  const auto expansion = telegram.subspan(1 + header.addressSize, header.expansionSize);
   frame.expansion.assign(expansion.begin(), expansion.end());
   frame.command = telegram[headerSize - 2];
   const auto data = telegram.subspan(headerSize, dataSize);

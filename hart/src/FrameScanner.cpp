@@ -6,37 +6,28 @@
 #include <string>
 #include <utility>
 
+#include "FrameFormat.hpp"
 #include "hart/Frame.hpp"
 
 namespace dd::hart {
 namespace {
 
-constexpr std::uint8_t kPreamble = 0xFF;
+using detail::headerOf;
+using detail::isDelimiter;
+using detail::kMaxFrameSize;
+using detail::kPreamble;
+
 // A frame starts after at least this many preambles: one 0xFF is too common in noise.
 constexpr std::size_t kMinPreambles = 2;
-// The longest frame: delimiter, 5 address bytes, 3 expansion bytes, command, byte count,
-// 255 data bytes, check byte.
-constexpr std::size_t kMaxFrame = 1 + 5 + 3 + 2 + 255 + 1;
 // What the scanner keeps when feed() is called again and again without next(): fifteen of
 // the longest frames, half a minute of a serial line. Beyond it the oldest bytes go, so that
 // a stream of garbage cannot grow the buffer.
-constexpr std::size_t kMaxPending = 15 * (kMinPreambles + kMaxFrame);
-
-// The delimiter rules of decodeFrame, needed here to know where a frame ends before it is
-// complete: address form in bit 7, expansion bytes in bits 6-5, bits 4-3 clear, frame type
-// in bits 2-0.
-bool isDelimiter(std::uint8_t byte) {
-  const int type = byte & 0x07;
-  return (byte & 0x18) == 0 && (type == 1 || type == 2 || type == 6);
-}
+constexpr std::size_t kMaxPending = 15 * (kMinPreambles + kMaxFrameSize);
 
 /// The length of the frame whose delimiter is the first of `bytes`, or nullopt while its
 /// byte count has not arrived.
 std::optional<std::size_t> frameLength(std::span<const std::uint8_t> bytes) {
-  const std::uint8_t delimiter = bytes[0];
-  const std::size_t addressSize = (delimiter & 0x80) != 0 ? 5 : 1;
-  const std::size_t expansionSize = (delimiter & 0x60) >> 5;
-  const std::size_t headerSize = 1 + addressSize + expansionSize + 2;
+  const std::size_t headerSize = headerOf(bytes[0]).size;
   if (bytes.size() < headerSize) return std::nullopt;
   return headerSize + bytes[headerSize - 1] + 1;
 }

@@ -21,6 +21,7 @@
 #include <asio/ip/udp.hpp>
 #include <asio/write.hpp>
 
+#include "Deadline.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 
@@ -31,26 +32,13 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 using asio::ip::tcp;
 using asio::ip::udp;
+using detail::runUntil;
 
 // A session close is a courtesy: the server drops the session after its timer anyway, so a
 // closing host waits no longer than this for the answer.
 constexpr std::chrono::milliseconds kCloseTimeout{500};
 // The largest HART-IP message: its byte count has 16 bits.
 constexpr std::size_t kMaxMessage = std::numeric_limits<std::uint16_t>::max();
-
-// Runs `io` until the one operation in flight completes or `deadline` passes. An operation
-// still pending then is aborted by `cancel` and its handler run, so that nothing of it is
-// left for the next wait (its result may still be a success that raced the deadline).
-template <class Cancel>
-void runUntil(asio::io_context& io, Clock::time_point deadline, Cancel cancel) {
-  io.restart();
-  io.run_until(deadline);
-  if (!io.stopped()) {
-    cancel();
-    io.restart();
-    io.run();
-  }
-}
 
 // Whether `sequence` was sent before `current`, the numbers wrapping at 16 bits.
 bool isEarlier(std::uint16_t sequence, std::uint16_t current) {

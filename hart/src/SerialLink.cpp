@@ -22,6 +22,8 @@
 #include <asio/serial_port.hpp>
 #include <asio/write.hpp>
 
+#include "Deadline.hpp"
+#include "SerialSettings.hpp"
 #include "hart/Link.hpp"
 
 namespace dd::hart {
@@ -29,20 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
-
-// Runs `io` until the one operation in flight completes or `deadline` passes. An operation
-// still pending then is aborted by `cancel` and its handler run, so that nothing of it is
-// left for the next wait (its result may still be a success that raced the deadline).
-template <class Cancel>
-void runUntil(asio::io_context& io, Clock::time_point deadline, Cancel cancel) {
-  io.restart();
-  io.run_until(deadline);
-  if (!io.stopped()) {
-    cancel();
-    io.restart();
-    io.run();
-  }
-}
+using detail::runUntil;
 
 class SerialLink final : public Link {
  public:
@@ -57,23 +46,12 @@ class SerialLink final : public Link {
     std::error_code ec;
     port_.open(device_, ec);
     if (ec) return makeError(Errc::kIo, describe() + ": cannot open: " + ec.message());
-    using asio::serial_port_base;
-    port_.set_option(serial_port_base::baud_rate(1200), ec);
-    if (!ec) port_.set_option(serial_port_base::character_size(8), ec);
-    if (!ec) port_.set_option(serial_port_base::parity(serial_port_base::parity::odd), ec);
-    if (!ec) port_.set_option(serial_port_base::stop_bits(serial_port_base::stop_bits::one), ec);
-    if (!ec) {
-      port_.set_option(serial_port_base::flow_control(serial_port_base::flow_control::none), ec);
-    }
-    if (ec) {
+    auto configured = detail::configureLine(port_, describe());
+    if (!configured) {
       std::error_code ignored;
       port_.close(ignored);
-      return makeError(Errc::kIo, describe() +
-                                      ": cannot set 1200 bit/s, 8 data bits, odd parity, "
-                                      "1 stop bit: " +
-                                      ec.message());
     }
-    return Done{};
+    return configured;
   }
 
   Result<Frame> transact(const Frame& request) override {

@@ -28,6 +28,7 @@
 #include <asio/write.hpp>
 
 #include "GuardedHandler.hpp"
+#include "SerialSettings.hpp"
 #include "hart/Servers.hpp"
 
 namespace dd::hart {
@@ -111,19 +112,7 @@ class SerialCore : public std::enable_shared_from_this<SerialCore> {
     std::error_code ec;
     port_.open(device, ec);
     if (ec) return makeError(Errc::kIo, "serial " + device + ": cannot open: " + ec.message());
-    using asio::serial_port_base;
-    port_.set_option(serial_port_base::baud_rate(1200), ec);
-    if (!ec) port_.set_option(serial_port_base::character_size(8), ec);
-    if (!ec) port_.set_option(serial_port_base::parity(serial_port_base::parity::odd), ec);
-    if (!ec) port_.set_option(serial_port_base::stop_bits(serial_port_base::stop_bits::one), ec);
-    if (!ec) {
-      port_.set_option(serial_port_base::flow_control(serial_port_base::flow_control::none), ec);
-    }
-    if (ec) {
-      return makeError(Errc::kIo, "serial " + device + ": cannot set 1200 bit/s, 8 data bits, " +
-                                      "odd parity, 1 stop bit: " + ec.message());
-    }
-    return Done{};
+    return detail::configureLine(port_, "serial " + device);
   }
 
   void start() { read(); }

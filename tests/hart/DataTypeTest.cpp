@@ -5,39 +5,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "HexBytes.hpp"
 #include "hart/DataType.hpp"
 
 namespace dd::hart {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-/// "02 80 0a" as bytes.
-Bytes hexBytes(std::string_view text) {
-  Bytes bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    bytes.push_back(static_cast<std::uint8_t>(
-        std::strtoul(std::string(text.substr(i, 2)).c_str(), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::string hexText(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
+using test::Bytes;
+using test::hexBytes;
+using test::hexText;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

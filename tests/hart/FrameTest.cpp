@@ -4,40 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "HexBytes.hpp"
 #include "hart/Frame.hpp"
 
 namespace dd::hart {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-/// "02 80 0a" as bytes.
-Bytes hexBytes(std::string_view text) {
-  Bytes bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    bytes.push_back(static_cast<std::uint8_t>(
-        std::strtoul(std::string(text.substr(i, 2)).c_str(), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::string hexText(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
+using test::Bytes;
+using test::hexBytes;
+using test::hexText;
 
 void expectSameFrame(const Frame& actual, const Frame& expected) {
   EXPECT_EQ(actual.type, expected.type);

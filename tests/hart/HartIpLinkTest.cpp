@@ -28,6 +28,7 @@
 #include <asio/ip/udp.hpp>
 #include <asio/write.hpp>
 
+#include "HexBytes.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 #include "hart/Servers.hpp"
@@ -38,7 +39,6 @@ namespace {
 using namespace std::chrono_literals;
 using asio::ip::tcp;
 using asio::ip::udp;
-using Bytes = std::vector<std::uint8_t>;
 
 // Commands of the test device.
 constexpr std::uint8_t kAnswered = 0;     // answered at once

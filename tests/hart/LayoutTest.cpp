@@ -4,42 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "HexBytes.hpp"
 #include "hart/Layout.hpp"
 #include "hart/Reply.hpp"
 
 namespace dd::hart {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::hexBytes;
+using test::hexText;
 using Values = std::map<std::string, WireValue>;
-
-/// "02 80 0a" as bytes.
-Bytes hexBytes(std::string_view text) {
-  Bytes bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 3) {
-    bytes.push_back(static_cast<std::uint8_t>(
-        std::strtoul(std::string(text.substr(i, 2)).c_str(), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::string hexText(const Bytes& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
 
 ValueSource from(const Values& values) {
   return [&values](const LayoutItem& item) -> std::optional<WireValue> {

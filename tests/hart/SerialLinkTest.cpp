@@ -30,6 +30,7 @@
 #include <asio/serial_port.hpp>
 #include <asio/write.hpp>
 
+#include "HexBytes.hpp"
 #include "hart/Link.hpp"
 #include "hart/Servers.hpp"
 
@@ -37,7 +38,6 @@ namespace dd::hart::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 
 // Commands of the test device.
 constexpr std::uint8_t kAnswered = 0;     // answered at once
