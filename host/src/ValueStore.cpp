@@ -8,7 +8,9 @@ namespace dd::host {
 
 Value ValueStore::get(std::string_view name) const {
   const auto it = values_.find(name);
-  return it == values_.end() ? Value() : it->second;
+  if (it != values_.end()) return it->second;
+  if (missed_.find(name) == missed_.end()) missed_.emplace(name);
+  return Value();
 }
 
 bool ValueStore::contains(std::string_view name) const {
@@ -22,6 +24,10 @@ void ValueStore::set(std::string_view name, Value value) {
   } else {
     it->second = std::move(value);
   }
+}
+
+void ValueStore::erase(std::string_view name) {
+  if (const auto it = values_.find(name); it != values_.end()) values_.erase(it);
 }
 
 }  // namespace dd::host

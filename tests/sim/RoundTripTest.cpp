@@ -39,11 +39,12 @@ class RoundTripTest : public ::testing::TestWithParam<Transport> {
   void expectReplyMatchesDevice(const device::CommandReply& reply, std::string_view command) {
     ASSERT_FALSE(reply.statusOnly) << command;
     ASSERT_EQ(reply.status.responseCode, 0) << command;
-    for (const auto& [name, value] : reply.values) {
-      if (name == "response_code" || name == "device_status") continue;
-      EXPECT_TRUE(sameWireValue(value, onDevice(name)))
-          << command << ": " << name << " came as " << (value.number() ? *value.number() : 0)
-          << (value.text() ? *value.text() : "");
+    for (const auto& item : reply.values) {
+      if (item.name == "response_code" || item.name == "device_status") continue;
+      EXPECT_TRUE(sameWireValue(item.value, onDevice(item.name)))
+          << command << ": " << item.name << " came as "
+          << (item.value.number() ? *item.value.number() : 0)
+          << (item.value.text() ? *item.value.text() : "");
     }
   }
 
@@ -79,7 +80,7 @@ TEST_P(RoundTripTest, EveryElementReadsThroughTheIndexTransaction) {
              {{"variable_array_index", Value::Integer(static_cast<std::int16_t>(index))}});
     expectReplyMatchesDevice(reply, "read_member_of_variable_array");
     EXPECT_EQ(replyValue(reply, "variable_array_index")->number(), index);
-    EXPECT_EQ(reply.values.back().first, (*element->itemId())->name());
+    EXPECT_EQ(reply.values.back().name, (*element->itemId())->name());
   }
 }
 

@@ -121,8 +121,8 @@ void DeviceClient::identify() {
 
 std::optional<Value> replyValue(const device::CommandReply& reply, std::string_view name) {
   std::optional<Value> found;
-  for (const auto& [itemName, value] : reply.values) {
-    if (itemName == name) found = value;
+  for (const auto& item : reply.values) {
+    if (item.name == name) found = item.value;
   }
   return found;
 }

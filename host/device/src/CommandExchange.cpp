@@ -20,7 +20,8 @@ hart::Result<CommandReply> decodeCommandReply(const CommandSummary& command,
   for (const auto& item : decoded->items) {
     const auto& layoutItem = layout.reply[item.position];
     if (layoutItem.isConstant()) continue;
-    reply.values.emplace_back(layoutItem.name, fromWire(item.value, layoutItem.type));
+    reply.values.push_back(
+        {layoutItem.name, fromWire(item.value, layoutItem.type), layoutItem.info});
   }
   reply.layout = std::move(layout);
   return reply;

@@ -40,6 +40,14 @@ bool readNumber(std::string_view text, int& out) {
 
 }  // namespace
 
+bool sameValue(const Value& a, const Value& b) {
+  if (a.isString() || b.isString()) return a.isString() && b.isString() && *a.text() == *b.text();
+  const auto x = a.number();
+  const auto y = b.number();
+  if (!x || !y) return false;
+  return static_cast<float>(*x) == static_cast<float>(*y);
+}
+
 std::string dateText(const hart::Date& date) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

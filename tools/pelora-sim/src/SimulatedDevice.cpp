@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "DeviceDefaults.hpp"
 #include "WriteRules.hpp"
+#include "device/ValueChecks.hpp"
 #include "device/WireValues.hpp"
 #include "hart/Layout.hpp"
 #include "hostmodel/Error.hpp"
@@ -40,28 +42,6 @@ Value valueOf(const DefaultValue& value) {
   }
   if (const auto* real = std::get_if<double>(&value)) return Value::Double(*real);
   return Value::String(std::string(std::get<Text>(value).text));
-}
-
-bool sameValue(const Value& a, const Value& b) {
-  if (a.isString() || b.isString()) return a.isString() && b.isString() && *a.text() == *b.text();
-  const auto x = a.number();
-  const auto y = b.number();
-  if (!x || !y) return false;
-  // Floats travel as singles; compare them as the wire carries them.
-  return static_cast<float>(*x) == static_cast<float>(*y);
-}
-
-std::string rulesText(int code) {
-  switch (code) {
-    case answer::kInvalidSelection:
-      return "is not one of its choices";
-    case answer::kTooHigh:
-      return "is too high";
-    case answer::kTooLow:
-      return "is too low";
-    default:
-      return "is not accepted (response code " + std::to_string(code) + ")";
-  }
 }
 
 }  // namespace
@@ -101,6 +81,7 @@ SimulatedDevice::SimulatedDevice(const std::filesystem::path& componentFile, Dev
   };
   manufacturerId_ = identity("manufacturer_id");
   deviceType_ = identity("device_type");
+  if (options.otherModel) std::tie(manufacturerId_, deviceType_) = *options.otherModel;
   host_->values().set("manufacturer_id", Value::Long(manufacturerId_));
   host_->values().set("device_type", Value::Long(deviceType_));
 
@@ -163,8 +144,9 @@ void SimulatedDevice::loadState(const DeviceOptions& options) {
   for (const DefaultRow& row : deviceDefaults()) {
     if (row.keep != Keep::Configuration) continue;
     const Value current = host_->values().get(row.name);
-    if (const int code = checkAgainstDescription(*host_, row.name, current, true); code != 0) {
-      throw StateError(where(std::string(row.name) + " " + rulesText(code)));
+    if (const auto check = dd::device::checkValue(*host_, row.name, current, true);
+        !check.accepted()) {
+      throw StateError(where(std::string(row.name) + ": " + check.reason));
     }
   }
 
@@ -330,7 +312,7 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     }
     const auto& index = decoded->back();
     const Value selected = dd::device::fromWire(index.value, leading.back().type);
-    if (checkAgainstDescription(*host_, transaction->indexVariable, selected) != 0) {
+    if (!dd::device::checkValue(*host_, transaction->indexVariable, selected).accepted()) {
       answer.code = listedCode(*command, {answer::kInvalidSelection});
       return answer;
     }
@@ -358,7 +340,7 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     for (const auto& item : *items) {
       const auto& layoutItem = layout.request[item.position];
       if (layoutItem.name == "tag" &&
-          !sameValue(dd::device::fromWire(item.value, layoutItem.type), value("tag"))) {
+          !dd::device::sameValue(dd::device::fromWire(item.value, layoutItem.type), value("tag"))) {
         answer.silent = true;
         return answer;
       }
@@ -397,12 +379,12 @@ int SimulatedDevice::write(const dd::device::CommandSummary& command,
                                                         ->handling(dd::host::Variable::kWrite)
                                                         .value_or(true));
     if (keepsItsValue) {
-      if (!sameValue(asked, value(layoutItem.name))) {
+      if (!dd::device::sameValue(asked, value(layoutItem.name))) {
         return listedCode(command, {answer::kInvalidSelection});
       }
       continue;
     }
-    if (const int code = checkAgainstDescription(*host_, layoutItem.name, asked); code != 0) {
+    if (const int code = dd::device::checkValue(*host_, layoutItem.name, asked).code; code != 0) {
       return listedCode(command, {code, answer::kInvalidSelection});
     }
     changes.push_back({layoutItem.name, asked});

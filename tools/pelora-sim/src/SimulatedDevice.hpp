@@ -43,6 +43,9 @@ struct DeviceOptions {
   /// Status bytes of command 48 set from the start, by variable name, added to the state
   /// file's.
   std::map<std::string, std::uint8_t> faults;
+  /// Answer command 0 as another model (manufacturer, device type), to see how a host
+  /// takes a device its description does not describe.
+  std::optional<std::pair<std::uint8_t, std::uint8_t>> otherModel;
 };
 
 /// One request the device answered, for a log.

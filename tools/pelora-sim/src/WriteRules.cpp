@@ -9,36 +9,12 @@
 namespace pelora_sim {
 namespace {
 
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kIndex = 6;
-
 constexpr double kLongestDampingSeconds = 60.0;
 constexpr double kFewestPreambles = 5.0;
 constexpr double kMostPreambles = 20.0;
 
 double numberOf(const dd::Value& value) {
   return value.number().value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
-int checkRanges(const dd::host::VarType& type, double number) {
-  std::map<std::int32_t, std::pair<double, double>> pairs;
-  for (const auto& [pair, bound] : type.minValues()) {
-    pairs[pair] = {numberOf(bound), std::numeric_limits<double>::infinity()};
-  }
-  for (const auto& [pair, bound] : type.maxValues()) {
-    auto [found, added] =
-        pairs.try_emplace(pair, -std::numeric_limits<double>::infinity(), numberOf(bound));
-    if (!added) found->second.second = numberOf(bound);
-  }
-  if (pairs.empty()) return std::isnan(number) ? answer::kInvalidSelection : answer::kAccepted;
-  if (std::isnan(number)) return answer::kInvalidSelection;
-  double highest = -std::numeric_limits<double>::infinity();
-  for (const auto& [pair, bounds] : pairs) {
-    if (number >= bounds.first && number <= bounds.second) return answer::kAccepted;
-    highest = std::max(highest, bounds.second);
-  }
-  return number > highest ? answer::kTooHigh : answer::kTooLow;
 }
 
 std::optional<double> changed(const std::vector<Change>& changes, std::string_view name) {
@@ -101,42 +77,6 @@ int preambleRule(const std::vector<Change>& changes) {
 }
 
 }  // namespace
-
-int checkAgainstDescription(dd::host::ReferenceHost& host, std::string_view name,
-                            const dd::Value& value, bool heldValue) {
-  const auto variable = host.buildVariable(name);
-  const auto& type = variable->type();
-  if (!type || !type->code()) return answer::kAccepted;
-  switch (*type->code()) {
-    case kEnumerated: {
-      if (heldValue && type->enumerations().empty()) return answer::kAccepted;
-      const double number = numberOf(value);
-      for (const auto& entry : type->enumerations()) {
-        if (entry.value == number) return answer::kAccepted;
-      }
-      return answer::kInvalidSelection;
-    }
-    case kBitEnumerated: {
-      const double number = numberOf(value);
-      if (std::isnan(number) || number < 0) return answer::kInvalidSelection;
-      std::int64_t defined = 0;
-      for (const auto& entry : type->bitEnumerations()) defined |= entry.mask;
-      return (static_cast<std::int64_t>(number) & ~defined) == 0 ? answer::kAccepted
-                                                                 : answer::kInvalidSelection;
-    }
-    case kIndex: {
-      const auto& valid = type->indexValues();
-      if (!valid) return answer::kInvalidSelection;
-      for (const auto& index : valid->entries()) {
-        if (numberOf(index) == numberOf(value)) return answer::kAccepted;
-      }
-      return answer::kInvalidSelection;
-    }
-    default:
-      if (value.isString()) return answer::kAccepted;
-      return checkRanges(*type, numberOf(value));
-  }
-}
 
 int applyDeviceRules(int number, std::vector<Change>& changes, const CurrentValue& current) {
   switch (number) {

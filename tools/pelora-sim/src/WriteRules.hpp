@@ -40,16 +40,6 @@ struct Change {
 /// The current value of a variable on the device.
 using CurrentValue = std::function<dd::Value(std::string_view)>;
 
-/// Checks `value` against the variable as the description builds it with the device's
-/// current values (so a range that depends on a unit follows that unit): an entry of an
-/// enumeration, defined bits of a bit-enumeration, an index of its array, inside one of the
-/// range pairs. Answers kAccepted, kInvalidSelection, kTooHigh or kTooLow. An enumeration
-/// that offers no entry under the current values (a program list of an edition without
-/// programs) refuses every value, unless `heldValue`: a value the device already holds is
-/// not judged by choices the description does not give.
-int checkAgainstDescription(dd::host::ReferenceHost& host, std::string_view name,
-                            const dd::Value& value, bool heldValue = false);
-
 /// The device's own rules for command `number`, beyond the description: the damping is
 /// kept in whole seconds up to 60 (34), the range values must lie within the sensor limits
 /// and span at least the minimum span (35), 5 to 20 response preambles (59). May change a

@@ -20,6 +20,14 @@
 
 namespace dd::device {
 
+/// One variable of a reply with the host's value.
+struct ReplyValue {
+  std::string name;
+  Value value;
+  /// The item carries the INFO flag: informational, a host does not store it.
+  bool info = false;
+};
+
 /// A reply as a host reads it.
 struct CommandReply {
   hart::TransactionLayout layout;
@@ -29,7 +37,7 @@ struct CommandReply {
   const ResponseCodeEntry* responseCode = nullptr;
   /// The reply's variable items in wire order, with the host's values (constants left out).
   /// Empty for a communication error or a reply of status alone.
-  std::vector<std::pair<std::string, Value>> values;
+  std::vector<ReplyValue> values;
   bool statusOnly = false;
   std::size_t extraBytes = 0;
 };

@@ -24,6 +24,10 @@ hart::Result<hart::WireValue> toWire(const Value& value, hart::DataType type);
 /// The host's value of a decoded item of `type`.
 Value fromWire(const hart::WireValue& value, hart::DataType type);
 
+/// Whether two host values are the same as the wire carries them: texts by their bytes,
+/// numbers by value with floats compared as IEEE singles (a FLOAT travels as one).
+bool sameValue(const Value& a, const Value& b);
+
 /// "2026-12-13" for a date, as the host holds it.
 std::string dateText(const hart::Date& date);
 /// A date read from "YYYY-MM-DD"; fails for any other form (the calendar check is the

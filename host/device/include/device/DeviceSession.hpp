@@ -1,0 +1,156 @@
+#pragma once
+// The host talking to one transmitter through the description: who it is (command 0), the
+// commands that read a set of variables in the fewest transactions, writes checked before
+// anything is sent, and every reply decoded into the host's value store. It sits beside
+// the in-memory host and uses it; it is used on that host's thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "device/CommandExchange.hpp"
+#include "device/CommandLayouts.hpp"
+#include "device/ReadPlan.hpp"
+#include "hart/Link.hpp"
+#include "host/ReferenceHost.hpp"
+
+namespace dd::device {
+
+/// The link failed or the device answered what cannot be read: the message says which.
+class DeviceError : public std::runtime_error {
+ public:
+  DeviceError(hart::Errc code, const std::string& message)
+      : std::runtime_error(message), code_(code) {}
+  hart::Errc code() const noexcept { return code_; }
+
+ private:
+  hart::Errc code_;
+};
+
+/// A request the host refuses before sending anything: a value the variable does not
+/// take, a variable no command writes or reads. The message says why, with the limits.
+class RequestRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Who a device says it is in its command 0 reply.
+struct DeviceIdentity {
+  int manufacturer = 0;
+  int deviceType = 0;
+  int deviceRevision = 0;
+  int universalRevision = 0;
+  int softwareRevision = 0;
+  int hardwareRevision = 0;
+  int requestPreambles = 0;
+  int flags = 0;
+  std::uint32_t deviceId = 0;
+  int pollingAddress = 0;
+  /// Its unique address, as the host addresses it from now on.
+  hart::Address address;
+};
+
+/// Who the description describes: manufacturer and device type from its variables, the
+/// device revision from the component's name (V, manufacturer and type in hex, device
+/// revision, description revision: "ZELQRN_V11980101" is revision 1).
+struct DescribedDevice {
+  int manufacturer = 0;
+  int deviceType = 0;
+  std::optional<int> deviceRevision;
+};
+DescribedDevice describedDevice(host::ReferenceHost& host);
+
+/// The name the description gives a manufacturer code ("Quell + Mark"), or "" for none.
+std::string manufacturerName(host::ReferenceHost& host, int code);
+
+/// The identity in a command 0 reply; nothing for a communication error or an error code.
+std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollingAddress);
+
+/// Asks each polling address from `first` to `last` for command 0 and answers who answered.
+/// `progress` hears of each address before it is asked. Silence is no error; a link that
+/// fails otherwise raises DeviceError.
+std::vector<DeviceIdentity> scanAddresses(CommandLayouts& layouts, hart::Link& link, int first,
+                                          int last, const std::function<void(int)>& progress = {});
+
+/// One transaction of a read and its reply.
+struct ReadStep {
+  PlannedRead read;
+  CommandReply reply;
+};
+
+/// What a write sent and what the device answered.
+struct WriteOutcome {
+  std::string command;
+  int transaction = 0;
+  /// Reads made first to fill the other request items.
+  std::vector<ReadStep> readsFirst;
+  CommandReply reply;
+  /// The value the device answered for the variable (its reply echoes the request), when
+  /// the reply carried one.
+  std::optional<Value> answered;
+};
+
+class DeviceSession {
+ public:
+  /// Talks over `link` to the device at `pollingAddress`. `host` must have run its Init
+  /// operations and prepareLookups().
+  DeviceSession(host::ReferenceHost& host, std::unique_ptr<hart::Link> link,
+                std::uint8_t pollingAddress = 0);
+
+  /// Sends command 0 to the polling address, and addresses the device by its unique address
+  /// from then on. Raises DeviceError when nothing answers, and when the device is not the
+  /// one the description describes, naming both, unless `universalOnly`: then only the
+  /// universal commands (0 to 30) are used.
+  const DeviceIdentity& identify(bool universalOnly = false);
+  const std::optional<DeviceIdentity>& identity() const noexcept { return identity_; }
+  bool universalOnly() const noexcept { return universalOnly_; }
+
+  /// Sends one transaction laid out from the host's current values and stores the reply's
+  /// variables (its INFO items excepted) with the response code and device status. Raises
+  /// DeviceError when the link fails or the reply cannot be decoded, RequestRefused when
+  /// the request cannot be laid out from the host's values.
+  CommandReply send(std::string_view command, int transaction);
+
+  /// Sends the command of that number as a method does: its first transaction whose request
+  /// the host's values fill.
+  CommandReply sendNumber(int number);
+
+  /// Reads `names` in the fewest transactions; the values land in the host's store.
+  /// RequestRefused names a variable that is no variable, or that no read command carries.
+  std::vector<ReadStep> read(const std::vector<std::string>& names);
+
+  /// Checks `value` against the variable, chooses the write command that carries it, fills
+  /// the other request items from current values (reading them first when the host has
+  /// none), sends, and stores what the device answered. RequestRefused before anything is
+  /// sent for a value the variable does not take (with the limits) or a variable no write
+  /// command carries.
+  WriteOutcome write(std::string_view name, const Value& value);
+
+  /// Transactions sent so far.
+  std::size_t transactions() const noexcept { return transactions_; }
+
+  host::ReferenceHost& host() noexcept { return host_; }
+  CommandLayouts& layouts() noexcept { return layouts_; }
+  hart::Link& link() noexcept { return *link_; }
+  const hart::Address& address() const noexcept { return address_; }
+
+ private:
+  bool allowed(const CommandSummary& command) const;
+  CommandReply exchangeNow(const CommandSummary& command, int transaction);
+
+  host::ReferenceHost& host_;
+  CommandLayouts layouts_;
+  std::unique_ptr<hart::Link> link_;
+  hart::Address address_;
+  std::optional<DeviceIdentity> identity_;
+  bool universalOnly_ = false;
+  std::size_t transactions_ = 0;
+};
+
+}  // namespace dd::device

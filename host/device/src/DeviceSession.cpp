@@ -1,0 +1,358 @@
+#include "device/DeviceSession.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "device/ValueChecks.hpp"
+#include "host/DisplayText.hpp"
+#include "hostmodel/Error.hpp"
+
+namespace dd::device {
+namespace {
+
+// The host's own record of whether its last exchange with the device went through.
+constexpr std::string_view kLastCommunication = "__ZEL__LASTCOMMUNICATIONSTATUS";
+constexpr int kLastUniversalCommand = 30;
+constexpr int kWriteOperation = 1;
+constexpr int kReadUniqueIdentifier = 0;
+
+int wholeIn(const CommandReply& reply, std::string_view name) {
+  for (const auto& item : reply.values) {
+    if (item.name == name) return static_cast<int>(item.value.number().value_or(0));
+  }
+  return 0;
+}
+
+// The errors of laying out a request: found before anything is sent.
+bool isRequestError(hart::Errc code) {
+  switch (code) {
+    case hart::Errc::kValueOutOfRange:
+    case hart::Errc::kWrongValueKind:
+    case hart::Errc::kBadCharacter:
+    case hart::Errc::kTextTooLong:
+    case hart::Errc::kBadDate:
+    case hart::Errc::kMissingValue:
+    case hart::Errc::kBadLayout:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int firstEntry(host::ReferenceHost& host, std::string_view name) {
+  const auto variable = host.buildVariable(name);
+  const auto& type = variable->type();
+  if (!type || type->enumerations().empty()) return -1;
+  return type->enumerations().front().value;
+}
+
+std::optional<int> hexPair(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string identityText(host::ReferenceHost& host, int manufacturer, int deviceType,
+                         std::optional<int> revision) {
+  std::string text = "manufacturer " + std::to_string(manufacturer);
+  if (const std::string name = manufacturerName(host, manufacturer); !name.empty()) {
+    text += " (" + name.substr(0, name.find('|')) + ")";
+  }
+  text += ", device type " + std::to_string(deviceType);
+  if (revision) text += ", device revision " + std::to_string(*revision);
+  return text;
+}
+
+}  // namespace
+
+std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollingAddress) {
+  if (reply.status.communicationError || reply.statusOnly ||
+      (reply.responseCode && isError(reply.responseCode->type))) {
+    return std::nullopt;
+  }
+  DeviceIdentity identity;
+  identity.manufacturer = wholeIn(reply, "manufacturer_id");
+  identity.deviceType = wholeIn(reply, "device_type");
+  identity.deviceRevision = wholeIn(reply, "transmitter_revision");
+  identity.universalRevision = wholeIn(reply, "universal_revision");
+  identity.softwareRevision = wholeIn(reply, "software_revision");
+  identity.hardwareRevision = wholeIn(reply, "hardware_revision");
+  identity.requestPreambles = wholeIn(reply, "request_preambles");
+  identity.flags = wholeIn(reply, "device_flags");
+  identity.deviceId = static_cast<std::uint32_t>(wholeIn(reply, "device_id"));
+  identity.pollingAddress = pollingAddress;
+  identity.address =
+      hart::Address::unique(static_cast<std::uint8_t>(identity.manufacturer),
+                            static_cast<std::uint8_t>(identity.deviceType), identity.deviceId);
+  return identity;
+}
+
+std::vector<DeviceIdentity> scanAddresses(CommandLayouts& layouts, hart::Link& link, int first,
+                                          int last, const std::function<void(int)>& progress) {
+  const auto* command = layouts.command(kReadUniqueIdentifier);
+  if (!command) throw RequestRefused("the description has no command 0");
+  std::vector<DeviceIdentity> found;
+  for (int address = first; address <= last; ++address) {
+    if (progress) progress(address);
+    auto reply = exchange(layouts, link, hart::Address::polling(static_cast<std::uint8_t>(address)),
+                          command->name, command->transactions.front().number,
+                          [](std::string_view) { return std::nullopt; });
+    if (!reply) {
+      if (reply.error().code == hart::Errc::kTimeout) continue;
+      throw DeviceError(reply.error().code, "polling address " + std::to_string(address) + ": " +
+                                                reply.error().message);
+    }
+    if (auto identity = identityFrom(*reply, address)) found.push_back(*identity);
+  }
+  return found;
+}
+
+DescribedDevice describedDevice(host::ReferenceHost& host) {
+  DescribedDevice described;
+  described.manufacturer = firstEntry(host, "manufacturer_id");
+  described.deviceType = firstEntry(host, "device_type");
+  // "ZELQRN_V11980101.dll": V, then manufacturer, device type, device revision and
+  // description revision, two hex digits each.
+  if (const auto& information = host.kernelInformation()) {
+    const std::string server = information->ServerName();
+    if (const auto at = server.find("_V"); at != std::string::npos && server.size() >= at + 10) {
+      const std::string_view code = std::string_view(server).substr(at + 2, 8);
+      if (hexPair(code.substr(0, 2)) == described.manufacturer &&
+          hexPair(code.substr(2, 2)) == described.deviceType) {
+        described.deviceRevision = hexPair(code.substr(4, 2));
+      }
+    }
+  }
+  return described;
+}
+
+std::string manufacturerName(host::ReferenceHost& host, int code) {
+  const auto table = host.variable("company_identification_code");
+  if (!table || !table->type()) return {};
+  const auto entry = table->type()->enumeration(code);
+  return entry && entry->description() ? *entry->description() : std::string();
+}
+
+DeviceSession::DeviceSession(host::ReferenceHost& host, std::unique_ptr<hart::Link> link,
+                             std::uint8_t pollingAddress)
+    : host_(host),
+      layouts_(host),
+      link_(std::move(link)),
+      address_(hart::Address::polling(pollingAddress)) {}
+
+bool DeviceSession::allowed(const CommandSummary& command) const {
+  return !universalOnly_ || command.number <= kLastUniversalCommand;
+}
+
+CommandReply DeviceSession::exchangeNow(const CommandSummary& command, int transaction) {
+  auto& store = host_.values();
+  auto reply = exchange(layouts_, *link_, address_, command.name, transaction,
+                        [&store](std::string_view name) -> std::optional<Value> {
+                          if (!store.contains(name)) return std::nullopt;
+                          return store.get(name);
+                        });
+  if (!reply) {
+    if (isRequestError(reply.error().code)) {
+      throw RequestRefused(command.name + ": " + reply.error().message);
+    }
+    ++transactions_;
+    store.set(kLastCommunication, Value::Integer(1));
+    throw DeviceError(reply.error().code, command.name + ": " + reply.error().message);
+  }
+  ++transactions_;
+  store.set(kLastCommunication, Value::Integer(0));
+  for (const auto& item : reply->values) {
+    if (!item.info) store.set(item.name, item.value);
+  }
+  return std::move(*reply);
+}
+
+const DeviceIdentity& DeviceSession::identify(bool universalOnly) {
+  const auto* command = layouts_.command(kReadUniqueIdentifier);
+  if (!command) throw RequestRefused("the description has no command 0");
+  const std::uint8_t polling = address_.isUnique() && identity_
+                                   ? static_cast<std::uint8_t>(identity_->pollingAddress)
+                                   : address_.pollingAddress();
+  address_ = hart::Address::polling(polling);
+  const auto reply = exchangeNow(*command, command->transactions.front().number);
+  if (reply.status.communicationError) {
+    throw DeviceError(hart::Errc::kRefused,
+                      "the device did not understand command 0 (" +
+                          hart::communicationErrorText(reply.status.responseCode) + ")");
+  }
+  if (reply.statusOnly || (reply.responseCode && isError(reply.responseCode->type))) {
+    throw DeviceError(hart::Errc::kRefused, "the device answered command 0 with response code " +
+                                                std::to_string(reply.status.responseCode));
+  }
+  DeviceIdentity identity = *identityFrom(reply, polling);
+  const DescribedDevice described = describedDevice(host_);
+  const bool same =
+      identity.manufacturer == described.manufacturer &&
+      identity.deviceType == described.deviceType &&
+      (!described.deviceRevision || identity.deviceRevision == *described.deviceRevision);
+  if (!same && !universalOnly) {
+    throw DeviceError(
+        hart::Errc::kRefused,
+        "the device is " +
+            identityText(host_, identity.manufacturer, identity.deviceType,
+                         identity.deviceRevision) +
+            ", not the " +
+            identityText(host_, described.manufacturer, described.deviceType,
+                         described.deviceRevision) +
+            " of this description; to go on with the universal commands only, ask for that "
+            "explicitly");
+  }
+  universalOnly_ = universalOnly;
+  address_ = identity.address;
+  identity_ = identity;
+  return *identity_;
+}
+
+CommandReply DeviceSession::send(std::string_view command, int transaction) {
+  const CommandSummary* summary = layouts_.command(command);
+  if (!summary) throw RequestRefused("there is no command " + host::quotedText(command));
+  if (!allowed(*summary)) {
+    throw RequestRefused(summary->name +
+                         " is not a universal command, and the device is not the "
+                         "one this description describes");
+  }
+  return exchangeNow(*summary, transaction);
+}
+
+CommandReply DeviceSession::sendNumber(int number) {
+  const CommandSummary* summary = layouts_.command(number);
+  if (!summary) throw RequestRefused("the description has no command " + std::to_string(number));
+  const auto& store = host_.values();
+  for (const auto& transaction : summary->transactions) {
+    try {
+      const auto layout = layouts_.layout(summary->name, transaction.number);
+      const bool filled = std::all_of(layout.request.begin(), layout.request.end(),
+                                      [&](const hart::LayoutItem& item) {
+                                        return item.isConstant() || store.contains(item.name);
+                                      });
+      if (filled) return send(summary->name, transaction.number);
+    } catch (const Error&) {
+      continue;  // an element the host's index does not select
+    }
+  }
+  throw RequestRefused("the host holds no values for a request of " + summary->name);
+}
+
+std::vector<ReadStep> DeviceSession::read(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    if (!host_.variable(name))
+      throw RequestRefused("there is no variable " + host::quotedText(name));
+  }
+  const auto plan = planReads(layouts_, names,
+                              [this](const CommandSummary& command) { return allowed(command); });
+  if (!plan.unreadable.empty()) {
+    std::string list;
+    for (const auto& name : plan.unreadable) list += (list.empty() ? "" : ", ") + name;
+    throw RequestRefused("no read command " +
+                         std::string(universalOnly_ ? "of the universal set " : "") + "carries " +
+                         list);
+  }
+  std::vector<ReadStep> steps;
+  for (const auto& read : plan.reads) {
+    if (read.index) host_.values().set(read.indexVariable, *read.index);
+    steps.push_back({read, send(read.command, read.transaction)});
+  }
+  return steps;
+}
+
+WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
+  if (!host_.variable(name)) throw RequestRefused("there is no variable " + host::quotedText(name));
+  if (const auto check = checkValue(host_, name, value); !check.accepted()) {
+    throw RequestRefused(std::string(name) + ": " + check.reason);
+  }
+
+  struct Choice {
+    const CommandSummary* command = nullptr;
+    int transaction = 0;
+    std::string indexVariable;
+    std::optional<Value> index;
+    std::vector<std::string> others;
+  };
+  std::optional<Choice> best;
+  auto& store = host_.values();
+  const auto consider = [&](const CommandSummary& command, int transaction,
+                            const std::string& indexVariable, const std::optional<Value>& index) {
+    hart::TransactionLayout layout;
+    try {
+      layout = layouts_.layout(command.name, transaction);
+    } catch (const Error&) {
+      return;
+    }
+    const bool carries =
+        std::any_of(layout.request.begin(), layout.request.end(),
+                    [&](const auto& item) { return item.name == name && !item.info; });
+    if (!carries) return;
+    Choice choice{&command, transaction, indexVariable, index, {}};
+    for (const auto& item : layout.request) {
+      if (!item.isConstant() && item.name != name && item.name != indexVariable) {
+        choice.others.push_back(item.name);
+      }
+    }
+    const auto better = [&] {
+      if (!best) return true;
+      if (choice.index.has_value() != best->index.has_value()) return !choice.index;
+      return choice.others.size() < best->others.size();
+    };
+    if (better()) best = std::move(choice);
+  };
+  for (const auto& command : layouts_.commands()) {
+    if (command.operation != kWriteOperation || !allowed(command)) continue;
+    for (const auto& transaction : command.transactions) {
+      if (!transaction.indexPosition) {
+        consider(command, transaction.number, {}, std::nullopt);
+        continue;
+      }
+      const auto indexType = host_.buildVariableType(transaction.indexVariable)->type();
+      if (!indexType || !indexType->indexValues()) continue;
+      const bool had = store.contains(transaction.indexVariable);
+      const Value before = store.get(transaction.indexVariable);
+      // A copy: laying out builds the index variable again, which replaces its list.
+      const std::vector<Value> indexes = indexType->indexValues()->entries();
+      for (const auto& index : indexes) {
+        store.set(transaction.indexVariable, index);
+        consider(command, transaction.number, transaction.indexVariable, index);
+      }
+      had ? store.set(transaction.indexVariable, before) : store.erase(transaction.indexVariable);
+    }
+  }
+  if (!best) {
+    throw RequestRefused("no write command " +
+                         std::string(universalOnly_ ? "of the universal set " : "") + "carries " +
+                         std::string(name));
+  }
+
+  WriteOutcome outcome;
+  outcome.command = best->command->name;
+  outcome.transaction = best->transaction;
+  std::vector<std::string> unknown;
+  for (const auto& other : best->others) {
+    if (!store.contains(other)) unknown.push_back(other);
+  }
+  if (!unknown.empty()) outcome.readsFirst = read(unknown);
+  if (best->index) store.set(best->indexVariable, *best->index);
+
+  // The value goes out in the request; the store takes what the device answers.
+  const bool had = store.contains(name);
+  const Value before = store.get(name);
+  store.set(name, value);
+  try {
+    outcome.reply = exchangeNow(*best->command, best->transaction);
+  } catch (...) {
+    had ? store.set(name, before) : store.erase(name);
+    throw;
+  }
+  outcome.answered.reset();
+  for (const auto& item : outcome.reply.values) {
+    if (item.name == name && !item.info) outcome.answered = item.value;
+  }
+  if (!outcome.answered) had ? store.set(name, before) : store.erase(name);
+  return outcome;
+}
+
+}  // namespace dd::device

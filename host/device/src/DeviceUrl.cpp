@@ -1,0 +1,127 @@
+#include "device/DeviceUrl.hpp"
+
+#include <charconv>
+
+namespace dd::device {
+namespace {
+
+constexpr std::string_view kHartIp = "hart-ip://";
+constexpr std::string_view kHartIpUdp = "hart-ip+udp://";
+constexpr std::string_view kSerial = "serial:";
+constexpr std::string_view kForms =
+    "write hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT] or serial:PATH, with options "
+    "?address=N&timeout=MS&retries=N&master=secondary";
+
+hart::Error badUrl(std::string_view text, const std::string& why) {
+  return hart::makeError(hart::Errc::kBadAddress, "device \"" + std::string(text) + "\": " + why +
+                                                      "; " + std::string(kForms));
+}
+
+bool readNumber(std::string_view text, long low, long high, long& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+}  // namespace
+
+hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
+  DeviceUrl url;
+  url.text = std::string(text);
+  std::string_view rest;
+  if (text.starts_with(kHartIpUdp)) {
+    url.kind = DeviceUrl::Kind::HartIpUdp;
+    rest = text.substr(kHartIpUdp.size());
+  } else if (text.starts_with(kHartIp)) {
+    url.kind = DeviceUrl::Kind::HartIpTcp;
+    rest = text.substr(kHartIp.size());
+  } else if (text.starts_with(kSerial)) {
+    url.kind = DeviceUrl::Kind::Serial;
+    rest = text.substr(kSerial.size());
+    url.link.replyTimeout = std::chrono::milliseconds(1000);
+  } else {
+    return badUrl(text, "unknown kind of device address");
+  }
+
+  std::string_view query;
+  if (const auto mark = rest.find('?'); mark != std::string_view::npos) {
+    query = rest.substr(mark + 1);
+    rest = rest.substr(0, mark);
+  }
+  if (url.kind == DeviceUrl::Kind::Serial) {
+    if (rest.empty()) return badUrl(text, "no serial port");
+    url.host = std::string(rest);
+  } else {
+    if (rest.ends_with('/')) rest.remove_suffix(1);
+    std::string_view host = rest;
+    // [v6:address]:port, or host:port, or host alone.
+    if (rest.starts_with('[')) {
+      const auto close = rest.find(']');
+      if (close == std::string_view::npos) return badUrl(text, "an IPv6 address lacks its ']'");
+      host = rest.substr(1, close - 1);
+      rest = rest.substr(close + 1);
+      if (!rest.empty() && !rest.starts_with(':')) return badUrl(text, "text after the address");
+      if (!rest.empty()) rest.remove_prefix(1);
+    } else if (const auto colon = rest.rfind(':'); colon != std::string_view::npos) {
+      host = rest.substr(0, colon);
+      rest = rest.substr(colon + 1);
+    } else {
+      rest = {};
+    }
+    if (host.empty()) return badUrl(text, "no host");
+    url.host = std::string(host);
+    if (!rest.empty()) {
+      long port = 0;
+      if (!readNumber(rest, 1, 65535, port)) {
+        return badUrl(text, "the port must be a number from 1 to 65535");
+      }
+      url.port = static_cast<std::uint16_t>(port);
+    }
+  }
+
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view option = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const auto equals = option.find('=');
+    const std::string_view key = option.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : option.substr(equals + 1);
+    long number = 0;
+    if (key == "address") {
+      if (!readNumber(value, 0, 63, number)) return badUrl(text, "address must be 0 to 63");
+      url.pollingAddress = static_cast<std::uint8_t>(number);
+    } else if (key == "timeout") {
+      if (!readNumber(value, 10, 60000, number)) {
+        return badUrl(text, "timeout must be 10 to 60000 milliseconds");
+      }
+      url.link.replyTimeout = std::chrono::milliseconds(number);
+    } else if (key == "retries") {
+      if (!readNumber(value, 0, 10, number)) return badUrl(text, "retries must be 0 to 10");
+      url.link.retries = static_cast<int>(number);
+    } else if (key == "master") {
+      if (value != "primary" && value != "secondary") {
+        return badUrl(text, "master must be primary or secondary");
+      }
+      url.link.primaryMaster = value == "primary";
+    } else {
+      return badUrl(text, "unknown option \"" + std::string(key) + "\"");
+    }
+  }
+  return url;
+}
+
+hart::Result<std::unique_ptr<hart::Link>> openLink(const DeviceUrl& url, hart::Tap tap) {
+  auto options = url.link;
+  options.tap = std::move(tap);
+  switch (url.kind) {
+    case DeviceUrl::Kind::Serial:
+      return hart::openSerialLink(url.host, options);
+    case DeviceUrl::Kind::HartIpUdp:
+      return hart::openHartIpLink(url.host, url.port, hart::IpTransport::Udp, options);
+    case DeviceUrl::Kind::HartIpTcp:
+      return hart::openHartIpLink(url.host, url.port, hart::IpTransport::Tcp, options);
+  }
+  return hart::makeError(hart::Errc::kBadAddress, "unknown kind of device address");
+}
+
+}  // namespace dd::device

@@ -1,0 +1,128 @@
+#include "device/ValueChecks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "host/DisplayText.hpp"
+
+namespace dd::device {
+namespace {
+
+constexpr std::int32_t kEnumerated = 4;
+constexpr std::int32_t kBitEnumerated = 5;
+constexpr std::int32_t kIndex = 6;
+constexpr int kInvalidSelection = 2;
+constexpr int kTooHigh = 3;
+constexpr int kTooLow = 4;
+
+double numberOf(const Value& value) {
+  return value.number().value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::string shown(const Value& value) {
+  if (value.isString()) return host::quotedText(*value.text());
+  if (const auto number = value.number()) return host::numberText(*number);
+  return std::string(Value::kindName(value.kind()));
+}
+
+std::string joined(const std::vector<double>& numbers) {
+  std::string text;
+  for (const double number : numbers) {
+    text += (text.empty() ? "" : ", ") + host::numberText(number);
+  }
+  return text;
+}
+
+ValueCheck refused(int code, std::string reason) {
+  return ValueCheck{code, std::move(reason)};
+}
+
+ValueCheck checkRanges(const host::VarType& type, const Value& value) {
+  const double number = numberOf(value);
+  std::map<std::int32_t, std::pair<double, double>> pairs;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const auto& [pair, bound] : type.minValues()) pairs[pair] = {numberOf(bound), kInfinity};
+  for (const auto& [pair, bound] : type.maxValues()) {
+    auto [found, added] = pairs.try_emplace(pair, -kInfinity, numberOf(bound));
+    if (!added) found->second.second = numberOf(bound);
+  }
+  if (std::isnan(number)) return refused(kInvalidSelection, "not a number");
+  if (pairs.empty()) return {};
+  std::string ranges;
+  double highest = -kInfinity;
+  for (const auto& [pair, bounds] : pairs) {
+    if (number >= bounds.first && number <= bounds.second) return {};
+    highest = std::max(highest, bounds.second);
+    const std::string low = bounds.first == -kInfinity ? "" : host::numberText(bounds.first);
+    const std::string high = bounds.second == kInfinity ? "" : host::numberText(bounds.second);
+    const std::string range = low.empty()    ? "at most " + high
+                              : high.empty() ? "at least " + low
+                                             : low + " to " + high;
+    ranges += (ranges.empty() ? "" : " or ") + range;
+  }
+  const bool above = number > highest;
+  return refused(above ? kTooHigh : kTooLow,
+                 shown(value) + " is " + (above ? "above" : "outside") + " the range " + ranges);
+}
+
+}  // namespace
+
+ValueCheck checkValue(host::ReferenceHost& host, std::string_view name, const Value& value,
+                      bool heldValue) {
+  const auto variable = host.buildVariable(name);
+  const auto& type = variable->type();
+  if (!type || !type->code()) return {};
+  switch (*type->code()) {
+    case kEnumerated: {
+      const auto& entries = type->enumerations();
+      if (heldValue && entries.empty()) return {};
+      std::vector<double> choices;
+      for (const auto& entry : entries) {
+        if (entry.value == numberOf(value)) return {};
+        choices.push_back(entry.value);
+      }
+      return refused(kInvalidSelection, choices.empty()
+                                            ? std::string(name) + " offers no choice now"
+                                            : shown(value) + " is not one of " + joined(choices));
+    }
+    case kBitEnumerated: {
+      const double number = numberOf(value);
+      std::int64_t defined = 0;
+      for (const auto& entry : type->bitEnumerations()) defined |= entry.mask;
+      if (!std::isnan(number) && number >= 0 && number == std::trunc(number) &&
+          number <= static_cast<double>(std::numeric_limits<std::int32_t>::max()) &&
+          (static_cast<std::int64_t>(number) & ~defined) == 0) {
+        return {};
+      }
+      return refused(
+          kInvalidSelection,
+          shown(value) + " sets bits that " + std::string(name) + " does not define (it has 0x" +
+              [&] {
+                char text[16];
+                std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(defined));
+                return std::string(text);
+              }() +
+              ")");
+    }
+    case kIndex: {
+      std::vector<double> indexes;
+      if (const auto& valid = type->indexValues()) {
+        for (const auto& index : valid->entries()) {
+          if (numberOf(index) == numberOf(value)) return {};
+          indexes.push_back(numberOf(index));
+        }
+      }
+      return refused(kInvalidSelection,
+                     shown(value) + " is no index of its array (" + joined(indexes) + ")");
+    }
+    default:
+      if (value.isString()) return {};
+      return checkRanges(*type, value);
+  }
+}
+
+}  // namespace dd::device
