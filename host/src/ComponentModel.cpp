@@ -42,7 +42,8 @@ ObjectPtr ComponentModel::CreateMethodContext(std::shared_ptr<IDDReference>& obj
                                                displayText(context),
                                                std::nullopt,
                                                context->depth(),
-                                               {}});
+                                               {},
+                                               std::nullopt});
         return ObjectPtr(context);
       },
       obj, name);

@@ -21,7 +21,9 @@ std::string format(const BuiltinCall& call) {
   line += ')';
   if (!call.result.empty()) line += " -> " + call.result;
   if (call.name == "SendCommand" || call.name == "SendCommandWithStatus") {
-    line += " [" + call.command.value_or("unknown command") + "]";
+    line += " [" + call.command.value_or("unknown command");
+    if (call.responseCode) line += ", response code " + std::to_string(*call.responseCode);
+    line += "]";
   }
   if (call.name == "SaveValues") {
     std::string saved;
@@ -60,10 +62,23 @@ MethodContext::~MethodContext() {
 
 void MethodContext::log(std::string_view name, std::vector<std::string> arguments,
                         std::string result, std::optional<std::string> command,
-                        ValueStore::Entries saved) {
+                        ValueStore::Entries saved, std::optional<int> responseCode) {
   run_->log->calls.push_back(BuiltinCall{method_, std::string(name), std::move(arguments),
                                          std::move(result), std::move(command), depth_,
-                                         std::move(saved)});
+                                         std::move(saved), responseCode});
+}
+
+std::optional<std::uint8_t> MethodContext::perform(std::string_view operation, std::int16_t command,
+                                                   const std::optional<std::string>& name,
+                                                   std::vector<std::string> arguments) {
+  if (!name || !run_->script.perform) return std::nullopt;
+  try {
+    return run_->script.perform(command);
+  } catch (...) {
+    // The log shows the send that failed, then the error ends the body.
+    log(operation, std::move(arguments), "failed", name);
+    throw;
+  }
 }
 
 void MethodContext::GetAbortState(std::int16_t& state) {
@@ -155,8 +170,10 @@ std::int32_t MethodContext::SendCommand(std::int16_t command) {
       "SendCommand",
       [&] {
         auto name = findCommand(command);
+        const auto performed = perform("SendCommand", command, name, {displayText(command)});
         const std::int32_t result = name ? 0 : 1;
-        log("SendCommand", {displayText(command)}, displayText(result), std::move(name));
+        log("SendCommand", {displayText(command)}, displayText(result), std::move(name), {},
+            performed);
         return result;
       },
       command);
@@ -174,10 +191,12 @@ std::int32_t MethodContext::SendCommandWithStatus(std::int16_t command,
                       "the status buffer has no byte to take the response code");
         }
         auto name = findCommand(command);
-        buffer->setByte(0, run_->script.responseCode);
+        const auto performed = perform("SendCommandWithStatus", command, name,
+                                       {displayText(command), displayText(status)});
+        buffer->setByte(0, performed.value_or(run_->script.responseCode));
         const std::int32_t result = name ? 0 : 1;
         log("SendCommandWithStatus", {displayText(command), displayText(status)},
-            displayText(result), std::move(name));
+            displayText(result), std::move(name), {}, performed);
         return result;
       },
       command, status);

@@ -7,6 +7,7 @@
 // script; a command send is answered by finding the registered command of that number.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ struct MethodScript {
   std::vector<ScriptedItemId> abortMethods;
   /// Written into byte 0 of the status buffer by SendCommandWithStatus.
   std::uint8_t responseCode = 0;
+  /// When set, a send performs the command (on a device) and this answers the response
+  /// code, which then takes the place of `responseCode`; what it raises fails the send, and
+  /// with it the body.
+  std::function<std::uint8_t(std::int16_t command)> perform = nullptr;
 };
 
 /// One builtin called during a method run (and each context creation, as
@@ -58,12 +63,15 @@ struct BuiltinCall {
   std::size_t depth;
   /// SaveValues only: the values it committed, by name.
   ValueStore::Entries saved;
+  /// Sends that a device performed: the response code it answered.
+  std::optional<int> responseCode;
 
   friend bool operator==(const BuiltinCall&, const BuiltinCall&) = default;
 };
 
 /// `perform_master_reset: SendCommand(42) -> 0 [perform_master_reset_42]`; an unknown
-/// command shows as `[unknown command]`. SaveValues shows what it committed:
+/// command shows as `[unknown command]`, a send a device performed as
+/// `[perform_master_reset_42, response code 0]`. SaveValues shows what it committed:
 /// `StopSimulation: SaveValues() -> 0 [saved simulation_value = Double 0,
 /// variable_array_index = Integer 18]`, or `[saved nothing]`.
 std::string format(const BuiltinCall& call);
@@ -109,10 +117,12 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
   /// Commits the pending values to the value store; answers 0.
   std::int32_t SaveValues() override;
 
-  /// Answers 0 when a registered command has that number, 1 when none has.
+  /// Answers 0 when a registered command has that number, 1 when none has. With a script
+  /// that performs sends, the command is performed first; a failure raises.
   std::int32_t SendCommand(std::int16_t command) override;
-  /// As SendCommand, and writes the scripted response code into byte 0 of `status`, which
-  /// must be a byte buffer of this host with at least one byte.
+  /// As SendCommand, and writes the response code (the performed one, else the scripted
+  /// one) into byte 0 of `status`, which must be a byte buffer of this host with at least
+  /// one byte.
   std::int32_t SendCommandWithStatus(std::int16_t command,
                                      std::shared_ptr<IDDByteBuffer>& status) override;
   void ReportResponseCode(std::int16_t command, std::int16_t responseCode) override;
@@ -133,7 +143,12 @@ class MethodContext final : public HostObject, public IDDMethodContext, public I
   Value currentValue(std::string_view variable) const;
   std::optional<std::string> findCommand(std::int16_t number) const;
   void log(std::string_view name, std::vector<std::string> arguments, std::string result = {},
-           std::optional<std::string> command = std::nullopt, ValueStore::Entries saved = {});
+           std::optional<std::string> command = std::nullopt, ValueStore::Entries saved = {},
+           std::optional<int> responseCode = std::nullopt);
+  // Performs a send of a known command when the script says how; logs it either way.
+  std::optional<std::uint8_t> perform(std::string_view operation, std::int16_t command,
+                                      const std::optional<std::string>& name,
+                                      std::vector<std::string> arguments);
 
   // An Assign operation: the value `valueOf` gives waits under `variable` until SaveValues;
   // the call answers True.

@@ -15,5 +15,6 @@ void addShowCommands(CLI::App& app, Session& session);
 void addMenuCommand(CLI::App& app, Session& session);
 void addRunCommand(CLI::App& app, Session& session);
 void addStatusCommand(CLI::App& app, Session& session);
+void addDeviceCommands(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

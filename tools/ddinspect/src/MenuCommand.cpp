@@ -78,21 +78,26 @@ void addMenuCommand(CLI::App& app, Session& session) {
     ViewContext context{host, language};
     host.log().clear();
 
-    Json document;
     bool failed = false;
-    if (nameOption->count() > 0) {
-      requireMenu(host, *name);
-      document = describeMenuTree(context, *name);
-      failed = treeHasErrors(document);
-    } else {
-      Json entries = Json::array();
-      for (std::int32_t id = kFirstStandardMenuEntry; id <= kLastStandardMenuEntry; ++id) {
-        entries.push_back(describeStandardEntry(context, id));
-        if (entries.back().contains("tree"))
-          failed = failed || treeHasErrors(entries.back()["tree"]);
+    Json document = session.withDeviceValues([&] {
+      host.log().clear();
+      failed = false;
+      Json built;
+      if (nameOption->count() > 0) {
+        requireMenu(host, *name);
+        built = describeMenuTree(context, *name);
+        failed = treeHasErrors(built);
+      } else {
+        Json entries = Json::array();
+        for (std::int32_t id = kFirstStandardMenuEntry; id <= kLastStandardMenuEntry; ++id) {
+          entries.push_back(describeStandardEntry(context, id));
+          if (entries.back().contains("tree"))
+            failed = failed || treeHasErrors(entries.back()["tree"]);
+        }
+        built = Json{{"standardMenuEntries", entries}};
       }
-      document = Json{{"standardMenuEntries", entries}};
-    }
+      return built;
+    });
     document["diagnostics"] = host.log().lines();
 
     if (session.options.json) {

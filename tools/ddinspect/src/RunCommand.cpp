@@ -114,6 +114,7 @@ Json describeRun(const std::string& method, const dd::host::MethodScript& script
                {"result", call.result.empty() ? Json(nullptr) : Json(call.result)}};
     if (call.name.starts_with("SendCommand")) {
       entry["command"] = optionalJson(call.command);
+      if (call.responseCode) entry["deviceResponseCode"] = *call.responseCode;
     }
     if (call.name == "SaveValues") {
       Json values = Json::object();
@@ -134,7 +135,8 @@ Json describeRun(const std::string& method, const dd::host::MethodScript& script
   return Json{{"method", method},
               {"script", Json{{"abortStates", script.abortStates},
                               {"abortMethods", abortMethods},
-                              {"responseCode", script.responseCode}}},
+                              {"responseCode", script.perform ? Json("from the device")
+                                                              : Json(script.responseCode)}}},
               {"calls", calls},
               {"saved", saved},
               {"ended", ended}};
@@ -154,7 +156,9 @@ void printRun(const Json& d, const dd::host::MethodRun& run) {
   printFields(std::cout,
               {{"abort states", states.empty() ? "0 for every check" : states + ", then 0"},
                {"abort methods", aborts.empty() ? "none" : aborts},
-               {"response code", std::to_string(script["responseCode"].get<int>())}},
+               {"response code", script["responseCode"].is_string()
+                                     ? script["responseCode"].get<std::string>()
+                                     : std::to_string(script["responseCode"].get<int>())}},
               "  ");
   std::cout << "builtins:\n";
   const auto& calls = run.log->calls;
@@ -197,19 +201,38 @@ void addRunCommand(CLI::App& app, Session& session) {
                   "The abort list the context answers: A,B where each entry is a method name or "
                   "KIND:NAME for another kind of item (variable:tag)")
       ->type_name("A,B");
-  run->add_option("--response-code", options->responseCode,
-                  "Byte 0 of the status buffer after a send with status (0 to 255)")
-      ->type_name("N");
+  auto* responseCode =
+      run->add_option("--response-code", options->responseCode,
+                      "Byte 0 of the status buffer after a send with status (0 to 255); with "
+                      "--device the device's answer takes its place")
+          ->type_name("N");
   addSetOption(*run, options->settings);
-  run->callback([&session, options] {
+  run->callback([&session, options, responseCode] {
     auto& host = session.initializedHost();
-    const auto script = readScript(*options);
+    auto script = readScript(*options);
+    if (session.hasDevice() && responseCode->count() > 0) {
+      throw UsageError(
+          "--response-code scripts what a device would answer: leave it out with "
+          "--device, which answers itself");
+    }
     if (const auto kind = registeredKind(host, options->method);
         !kind || *kind != dd::ItemKind::kMethod) {
       throw UsageError("the component has no method named \"" + options->method + "\"" +
                        (kind ? " (it is a " + itemKindWord(*kind) + ")" : ""));
     }
     preparedHost(session, options->settings);
+    if (session.hasDevice()) {
+      auto& device = session.device();
+      // The body's sends go to the device; a link that fails fails the send, which ends the
+      // body as any failed host call does.
+      script.perform = [&device](std::int16_t command) -> std::uint8_t {
+        try {
+          return device.sendNumber(command).status.responseCode;
+        } catch (const std::exception& e) {
+          throw dd::Error(dd::errc::kFailed, "SendCommand", e.what());
+        }
+      };
+    }
 
     const auto result = host.runMethod(options->method, script);
     const Json description = describeRun(options->method, script, result);

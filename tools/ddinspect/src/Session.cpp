@@ -1,5 +1,6 @@
 #include "Session.hpp"
 
+#include "device/DeviceUrl.hpp"
 #include "host/ComponentLocation.hpp"
 
 namespace ddinspect {
@@ -42,6 +43,41 @@ dd::host::ReferenceHost& Session::initializedHost() {
     initialized_ = true;
   }
   return h;
+}
+
+dd::device::DeviceSession& Session::device() {
+  if (device_) return *device_;
+  auto url = dd::device::parseDeviceUrl(options.device);
+  if (!url) throw UsageError("--device " + url.error().message);
+  auto& host = initializedHost();
+  host.prepareLookups();
+  auto link = dd::device::openLink(*url);
+  if (!link)
+    throw dd::device::DeviceError(link.error().code, url->text + ": " + link.error().message);
+  auto session =
+      std::make_unique<dd::device::DeviceSession>(host, std::move(*link), url->pollingAddress);
+  session->identify(options.universalOnly);
+  device_ = std::move(session);
+  for (const auto& name : dd::device::readableVariables(device_->layouts())) {
+    deviceReadable_.insert(name);
+  }
+  return *device_;
+}
+
+bool Session::readOnDemand(const std::set<std::string, std::less<>>& names) {
+  if (!hasDevice()) return false;
+  auto& session = device();
+  std::vector<std::string> wanted;
+  for (const auto& name : names) {
+    if (deviceReadable_.contains(name) && askedDevice_.insert(name).second) wanted.push_back(name);
+  }
+  if (wanted.empty()) return false;
+  try {
+    session.read(wanted);
+  } catch (const dd::device::RequestRefused&) {
+    // Variables of commands a device of another type is not asked: they stay unknown.
+  }
+  return true;
 }
 
 }  // namespace ddinspect

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "device/DeviceSession.hpp"
 #include "host/ReferenceHost.hpp"
 #include "runtime/Component.hpp"
 
@@ -19,8 +21,10 @@ class UsageError : public std::runtime_error {
 };
 
 struct GlobalOptions {
-  std::string component;  ///< --component PATH; empty: the registered or the built one
-  bool json = false;      ///< --json
+  std::string component;       ///< --component PATH; empty: the registered or the built one
+  bool json = false;           ///< --json
+  std::string device;          ///< --device URL; empty: no device, values come from --set
+  bool universalOnly = false;  ///< --universal-only: go on with a device of another type
 };
 
 class Session {
@@ -40,6 +44,30 @@ class Session {
   /// The host after the eight Init operations.
   dd::host::ReferenceHost& initializedHost();
 
+  /// Whether --device names a device.
+  bool hasDevice() const noexcept { return !options.device.empty(); }
+  /// The device --device names, talked to through the initialised host with its lookups
+  /// prepared: the link opened and the device identified on first use. UsageError for a
+  /// malformed URL; dd::device::DeviceError when the link fails or the device is not the
+  /// described one (and --universal-only was not given).
+  dd::device::DeviceSession& device();
+  /// Reads from the device those of `names` that a read command carries and that this run
+  /// has not asked the device for yet: each variable once per run. Answers whether it read
+  /// any. Nothing without a device.
+  bool readOnDemand(const std::set<std::string, std::less<>>& names);
+
+  /// Runs `build` (work that builds items under the host's values). With a device, the
+  /// values the build wanted and the host did not hold are then read from the device and
+  /// the build runs again, until it wants none the device has not been asked for.
+  template <class Build>
+  auto withDeviceValues(Build build) -> decltype(build()) {
+    for (;;) {
+      host().values().forgetMissed();
+      auto result = build();
+      if (!hasDevice() || !readOnDemand(host().values().missed())) return result;
+    }
+  }
+
  private:
   void resolve();
 
@@ -48,6 +76,9 @@ class Session {
   std::shared_ptr<dd::rt::Component> component_;
   std::unique_ptr<dd::host::ReferenceHost> host_;
   bool initialized_ = false;
+  std::unique_ptr<dd::device::DeviceSession> device_;
+  std::set<std::string, std::less<>> askedDevice_;
+  std::set<std::string, std::less<>> deviceReadable_;
 };
 
 }  // namespace ddinspect

@@ -42,7 +42,8 @@ Json changesJson(const std::vector<dd::host::HostChange>& changes) {
 }
 
 void printChanges(const std::vector<dd::host::HostChange>& changes) {
-  for (const auto& change : changes) std::cout << "host change: " << dd::host::describe(change) << '\n';
+  for (const auto& change : changes)
+    std::cout << "host change: " << dd::host::describe(change) << '\n';
   if (!changes.empty()) std::cout << '\n';
 }
 
@@ -65,8 +66,9 @@ void addShowCommands(CLI::App& app, Session& session) {
   auto showOptions = std::make_shared<ShowOptions>();
   auto name = std::make_shared<std::string>();
   auto* show = app.add_subcommand(
-      "show", "One item as the host holds it after the component built it, with the lines it "
-              "wrote to the diagnostic log");
+      "show",
+      "One item as the host holds it after the component built it, with the lines it "
+      "wrote to the diagnostic log");
   show->add_option("NAME", *name, "Item name (exact, case-sensitive)")->required();
   addShowOptions(*show, *showOptions);
   show->callback([&session, showOptions, name] {
@@ -80,7 +82,7 @@ void addShowCommands(CLI::App& app, Session& session) {
                 << " builds it again, which undoes the change to it\n";
     }
     ViewContext context{host, language};
-    Json description = describe(context, *name, *kind);
+    Json description = session.withDeviceValues([&] { return describe(context, *name, *kind); });
     if (session.options.json) {
       if (!changes.empty()) description["hostChanges"] = changesJson(changes);
       printJson(description);
@@ -92,8 +94,9 @@ void addShowCommands(CLI::App& app, Session& session) {
 
   auto dumpOptions = std::make_shared<ShowOptions>();
   auto* dump = app.add_subcommand(
-      "dump", "Every item as the host holds it after the component built it, in registration "
-              "order");
+      "dump",
+      "Every item as the host holds it after the component built it, in registration "
+      "order");
   addShowOptions(*dump, *dumpOptions);
   dump->callback([&session, dumpOptions] {
     const Language language = chosenLanguage(dumpOptions->build);
@@ -105,7 +108,8 @@ void addShowCommands(CLI::App& app, Session& session) {
     for (const auto& entry : host.registry().entries()) {
       const auto id = entry->itemId();
       if (!id) continue;
-      Json description = describe(context, id->name(), id->kind());
+      Json description =
+          session.withDeviceValues([&] { return describe(context, id->name(), id->kind()); });
       if (session.options.json) {
         items.push_back(std::move(description));
       } else {

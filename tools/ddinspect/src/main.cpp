@@ -17,7 +17,7 @@ namespace {
 std::string unknownCommandWord(int argc, char** argv, const CLI::App& app) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word == "--component") {
+    if (word == "--component" || word == "--device") {
       ++i;
       continue;
     }
@@ -44,6 +44,14 @@ int main(int argc, char** argv) {
                  "Component file to load instead of the registered or built one")
       ->check(CLI::ExistingFile);
   app.add_flag("--json", session.options.json, "Print JSON for programs instead of text");
+  app.add_option("--device", session.options.device,
+                 "Talk to a transmitter: hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT] or "
+                 "serial:PATH, with ?address=N&timeout=MS&retries=N&master=secondary. identify, "
+                 "scan, read, write and watch need it; show, menu, dump and run read current "
+                 "values from it and run sends its commands to it")
+      ->type_name("URL");
+  app.add_flag("--universal-only", session.options.universalOnly,
+               "Go on with a device of another maker or type, using the universal commands only");
   app.require_subcommand(1);
   app.fallthrough();
 
@@ -55,6 +63,7 @@ int main(int argc, char** argv) {
   ddinspect::addRunCommand(app, session);
   ddinspect::addStatusCommand(app, session);
   ddinspect::addRegisterCommands(app, session);
+  ddinspect::addDeviceCommands(app, session);
 
   try {
     app.parse(argc, argv);
@@ -71,6 +80,12 @@ int main(int argc, char** argv) {
     std::cerr << "ddinspect: error: " << e.what() << "\n(run ddinspect --help for usage)\n";
     return 2;
   } catch (const ddinspect::UsageError& e) {
+    std::cerr << "ddinspect: error: " << e.what() << '\n';
+    return 2;
+  } catch (const dd::device::DeviceError& e) {
+    std::cerr << "ddinspect: error: " << e.what() << '\n';
+    return 1;
+  } catch (const dd::device::RequestRefused& e) {
     std::cerr << "ddinspect: error: " << e.what() << '\n';
     return 2;
   } catch (const dd::Error& e) {

@@ -1,0 +1,157 @@
+#include "DeviceViews.hpp"
+
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "StatusView.hpp"
+
+namespace ddinspect {
+namespace {
+
+constexpr const char* kTypeNames[] = {
+    "success",    "data-entry warning", "miscellaneous warning", "data-entry error",
+    "mode error", "not used",           "miscellaneous error",
+};
+
+std::string statusLine(const Json& status) {
+  std::string line = hexMask(status["value"].get<std::uint32_t>());
+  if (status["bits"].empty() && status["bitsWithoutText"].empty()) return line + " (no bit set)";
+  std::string texts;
+  for (const auto& bit : status["bits"]) {
+    std::string classes;
+    if (!bit["statusClass"].is_null()) {
+      for (const auto& flag : bit["statusClass"]["flags"]) {
+        classes += (classes.empty() ? "" : ", ") + flag["name"].get<std::string>();
+      }
+    }
+    texts += (texts.empty() ? "" : "; ") + bit["text"].get<std::string>() +
+             (classes.empty() ? "" : " [" + classes + "]");
+  }
+  for (const auto& mask : status["bitsWithoutText"]) {
+    texts += (texts.empty() ? "" : "; ") + hexMask(mask.get<std::uint32_t>());
+  }
+  return line + ": " + texts;
+}
+
+}  // namespace
+
+std::string responseCodeTypeName(int type) {
+  if (type >= 0 && type < static_cast<int>(std::size(kTypeNames))) return kTypeNames[type];
+  return "type " + std::to_string(type);
+}
+
+Json replyJson(ViewContext& context, const std::string& command,
+               const dd::device::CommandReply& reply) {
+  Json out{{"command", command},
+           {"number", reply.layout.command},
+           {"transaction", reply.layout.transaction},
+           {"communicationError", reply.status.communicationError}};
+  if (reply.status.communicationError) {
+    out["communicationErrors"] = dd::hart::communicationErrorText(reply.status.responseCode);
+    out["responseCode"] = nullptr;
+    out["deviceStatus"] = nullptr;
+    return out;
+  }
+  Json code{{"value", reply.status.responseCode}};
+  if (reply.responseCode) {
+    code["type"] = reply.responseCode->type;
+    code["typeName"] = responseCodeTypeName(reply.responseCode->type);
+    code["text"] = selectLanguage(reply.responseCode->description, context.language);
+  } else {
+    code["type"] = nullptr;
+    code["typeName"] = reply.status.responseCode == 0 ? "success" : "not listed by the command";
+    code["text"] = nullptr;
+  }
+  out["responseCode"] = code;
+  out["deviceStatus"] = decodeStatus(context, "device_status", reply.status.deviceStatus);
+  return out;
+}
+
+void printReply(const Json& reply, std::ostream& out, const std::string& indent) {
+  out << indent << reply["command"].get<std::string>() << " (command "
+      << reply["number"].get<int>();
+  if (reply["transaction"].get<int>() != 0)
+    out << ", transaction " << reply["transaction"].get<int>();
+  if (reply.contains("index")) out << ", index " << reply["index"].dump();
+  out << "): ";
+  if (reply["communicationError"].get<bool>()) {
+    out << "communication error (" << reply["communicationErrors"].get<std::string>() << ")\n";
+    return;
+  }
+  const auto& code = reply["responseCode"];
+  out << "response code " << code["value"].get<int>();
+  if (!code["text"].is_null()) out << ' ' << code["text"].get<std::string>();
+  out << " (" << code["typeName"].get<std::string>() << ")\n";
+  out << indent << "  device status " << statusLine(reply["deviceStatus"]) << '\n';
+}
+
+Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identity,
+                  const std::string& device) {
+  auto& host = context.host;
+  const auto described = dd::device::describedDevice(host);
+  const std::string maker = dd::device::manufacturerName(host, identity.manufacturer);
+  const auto type = host.buildVariable("device_type");
+  const auto typeEntry = type->type() ? type->type()->enumeration(identity.deviceType) : nullptr;
+  const bool matches =
+      identity.manufacturer == described.manufacturer &&
+      identity.deviceType == described.deviceType &&
+      (!described.deviceRevision || identity.deviceRevision == *described.deviceRevision);
+  return Json{
+      {"device", device},
+      {"pollingAddress", identity.pollingAddress},
+      {"manufacturer",
+       {{"code", identity.manufacturer},
+        {"name", maker.empty() ? Json(nullptr) : Json(selectLanguage(maker, context.language))}}},
+      {"deviceType",
+       {{"code", identity.deviceType},
+        {"name", typeEntry && typeEntry->description()
+                     ? Json(selectLanguage(*typeEntry->description(), context.language))
+                     : Json(nullptr)}}},
+      {"deviceRevision", identity.deviceRevision},
+      {"universalRevision", identity.universalRevision},
+      {"softwareRevision", identity.softwareRevision},
+      {"hardwareRevision", identity.hardwareRevision},
+      {"deviceId", identity.deviceId},
+      {"uniqueAddress", identity.address.describe()},
+      {"requestPreambles", identity.requestPreambles},
+      {"flags", identity.flags},
+      {"matchesDescription", matches},
+      {"described",
+       {{"manufacturer", described.manufacturer},
+        {"deviceType", described.deviceType},
+        {"deviceRevision",
+         described.deviceRevision ? Json(*described.deviceRevision) : Json(nullptr)}}},
+  };
+}
+
+void printIdentity(const Json& identity, std::ostream& out) {
+  const auto named = [](const Json& part) {
+    std::string text = std::to_string(part["code"].get<int>());
+    if (!part["name"].is_null()) text += " (" + part["name"].get<std::string>() + ")";
+    return text;
+  };
+  out << "device at " << identity["device"].get<std::string>() << ", polling address "
+      << identity["pollingAddress"].get<int>() << '\n';
+  printFields(out,
+              {{"manufacturer", named(identity["manufacturer"])},
+               {"device type", named(identity["deviceType"])},
+               {"device revision", std::to_string(identity["deviceRevision"].get<int>())},
+               {"universal revision", std::to_string(identity["universalRevision"].get<int>())},
+               {"software revision", std::to_string(identity["softwareRevision"].get<int>())},
+               {"hardware revision", std::to_string(identity["hardwareRevision"].get<int>())},
+               {"device id", fmt::format("{} (0x{:06x})", identity["deviceId"].get<std::uint32_t>(),
+                                         identity["deviceId"].get<std::uint32_t>())},
+               {"unique address",
+                identity["uniqueAddress"].get<std::string>().substr(std::string("unique ").size())},
+               {"request preambles", std::to_string(identity["requestPreambles"].get<int>())},
+               {"flags", hexMask(identity["flags"].get<std::uint32_t>())}},
+              "  ");
+  if (identity["matchesDescription"].get<bool>()) {
+    out << "  the device this description describes\n";
+  } else {
+    out << "  not the device this description describes: only its universal commands are used\n";
+  }
+}
+
+}  // namespace ddinspect
