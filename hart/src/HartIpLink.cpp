@@ -124,6 +124,18 @@ class HartIpLink final : public Link {
   }
 
   Result<Frame> tryTransact(const Frame& request, const Bytes& body) {
+    const bool inSession = session_;
+    auto frame = transactInSession(request, body);
+    // A server that started again knows no session of ours and answers the request with an
+    // error message, after which refusal() has forgotten the session: the request goes once
+    // more, in a new one.
+    if (!frame && inSession && !session_ && frame.error().code == Errc::kRefused) {
+      frame = transactInSession(request, body);
+    }
+    return frame;
+  }
+
+  Result<Frame> transactInSession(const Frame& request, const Bytes& body) {
     if (auto session = ensureSession(); !session) return session.error();
     const auto deadline = Clock::now() + options_.replyTimeout;
     auto answer = exchange(ip::MessageId::TokenPassingPdu, body, deadline);

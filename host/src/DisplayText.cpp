@@ -62,6 +62,10 @@ std::string numberText(double value) {
   return shortestText(value);
 }
 
+std::string numberText(float value) {
+  return shortestText(value);
+}
+
 std::string displayText(std::string_view text) {
   return quotedText(text);
 }

@@ -130,7 +130,7 @@ TEST_F(DeviceStateTest, StateFilesTheDeviceCannotTakeAreRefusedWithTheReason) {
        "{" + header + R"("configuration": {"prime_unit": 60}})",
        "prime_unit: 60 is not one of 59, 36, 57, 32, 33"},
       {"a value beyond its range", "{" + header + R"("configuration": {"polling_address": 16}})",
-       "polling_address: 16 is above the range at most 15"},
+       "polling_address: 16 is above the most allowed, 15"},
       {"a text that cannot be packed", "{" + header + R"("configuration": {"tag": "caf\u00e9"}})",
        "tag"},
       {"a date that is no date", "{" + header + R"("configuration": {"date": "31.12.2026"}})",

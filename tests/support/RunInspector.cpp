@@ -19,15 +19,15 @@ std::string contentsOf(const std::filesystem::path& file) {
   return text.str();
 }
 
-}  // namespace
-
-InspectorRun runInspector(const std::vector<std::string>& arguments) {
+InspectorRun runWith(const std::vector<std::string>& arguments, const std::string* input) {
   // Files of this process and call: ctest runs test cases in parallel processes.
   static int calls = 0;
   const auto stem = std::filesystem::path(::testing::TempDir()) /
                     ("ddinspect-" + std::to_string(::getpid()) + "-" + std::to_string(++calls));
   const auto outFile = stem.string() + ".out";
   const auto errFile = stem.string() + ".err";
+  const auto inFile = stem.string() + ".in";
+  if (input) std::ofstream(inFile, std::ios::binary) << *input;
 
   std::vector<std::string> words = {DDINSPECT_FILE};
   if (std::find(arguments.begin(), arguments.end(), "--component") == arguments.end()) {
@@ -46,6 +46,10 @@ InspectorRun runInspector(const std::vector<std::string>& arguments) {
     if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
       ::_exit(127);
     }
+    if (input) {
+      const int in = ::open(inFile.c_str(), O_RDONLY);
+      if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) ::_exit(127);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -57,7 +61,18 @@ InspectorRun runInspector(const std::vector<std::string>& arguments) {
   run.err = contentsOf(errFile);
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
+  if (input) std::filesystem::remove(inFile);
   return run;
+}
+
+}  // namespace
+
+InspectorRun runInspector(const std::vector<std::string>& arguments) {
+  return runWith(arguments, nullptr);
+}
+
+InspectorRun runInspector(const std::vector<std::string>& arguments, const std::string& input) {
+  return runWith(arguments, &input);
 }
 
 ::testing::AssertionResult containsInOrder(const std::string& text,

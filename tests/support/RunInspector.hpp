@@ -19,6 +19,8 @@ struct InspectorRun {
 /// one word, no shell is involved. Arguments that name a --component of their own are passed
 /// alone.
 InspectorRun runInspector(const std::vector<std::string>& arguments);
+/// As above, with `input` on the program's standard input.
+InspectorRun runInspector(const std::vector<std::string>& arguments, const std::string& input);
 
 /// Whether every piece occurs in `text`, each after the one before; the failure names the
 /// first piece missing.

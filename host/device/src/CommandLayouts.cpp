@@ -229,4 +229,26 @@ std::vector<hart::LayoutItem> CommandLayouts::requestUpToIndex(std::string_view 
   return items(*summary, transaction, built->request(), "request", *entry->indexPosition + 1);
 }
 
+std::vector<hart::LayoutItem> CommandLayouts::replyUpToIndex(std::string_view commandName,
+                                                             int transaction) {
+  const CommandSummary* summary = command(commandName);
+  if (!summary) invalidArgument("there is no command " + host::quotedText(commandName));
+  const TransactionSummary* entry = summary->transaction(transaction);
+  if (!entry) {
+    invalidArgument(summary->name + " has no transaction " + std::to_string(transaction));
+  }
+  if (!entry->indexPosition || entry->indexVariable.empty()) return {};
+  const auto built = builtTransaction(*summary, transaction);
+  const auto& reply = built->reply();
+  if (!reply) return {};
+  const auto& entries = reply->entries();
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const auto& id = entries[position]->itemId();
+    if (id && *id && (*id)->initialized() && (*id)->name() == entry->indexVariable) {
+      return items(*summary, transaction, reply, "reply", position + 1);
+    }
+  }
+  return {};
+}
+
 }  // namespace dd::device

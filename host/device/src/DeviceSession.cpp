@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "device/ValueChecks.hpp"
+#include "device/WireValues.hpp"
+#include "hart/DataType.hpp"
 #include "host/DisplayText.hpp"
 #include "hostmodel/Error.hpp"
 
@@ -15,6 +17,9 @@ constexpr std::string_view kLastCommunication = "__ZEL__LASTCOMMUNICATIONSTATUS"
 constexpr int kLastUniversalCommand = 30;
 constexpr int kWriteOperation = 1;
 constexpr int kReadUniqueIdentifier = 0;
+// From here on the commands are the device's own: they write only what the description lets
+// a host write (its handling), as the device checks.
+constexpr int kFirstDeviceSpecificCommand = 128;
 
 int wholeIn(const CommandReply& reply, std::string_view name) {
   for (const auto& item : reply.values) {
@@ -51,6 +56,19 @@ std::optional<int> hexPair(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// Why `value` does not fit the variable's item on the wire, or nothing when it does.
+std::optional<std::string> unfit(CommandLayouts& layouts, std::string_view name,
+                                 const Value& value) {
+  const auto [type, size] = layouts.variableType(name);
+  auto wire = toWire(value, type);
+  if (!wire) return wire.error().message;
+  std::vector<std::uint8_t> bytes;
+  if (auto encoded = hart::encodeValue(type, size, *wire, bytes); !encoded) {
+    return encoded.error().message;
+  }
+  return std::nullopt;
 }
 
 std::string identityText(host::ReferenceHost& host, int manufacturer, int deviceType,
@@ -192,18 +210,15 @@ const DeviceIdentity& DeviceSession::identify(bool universalOnly) {
       identity.deviceType == described.deviceType &&
       (!described.deviceRevision || identity.deviceRevision == *described.deviceRevision);
   if (!same && !universalOnly) {
-    throw DeviceError(
-        hart::Errc::kRefused,
+    throw WrongDevice(
         "the device is " +
-            identityText(host_, identity.manufacturer, identity.deviceType,
-                         identity.deviceRevision) +
-            ", not the " +
-            identityText(host_, described.manufacturer, described.deviceType,
-                         described.deviceRevision) +
-            " of this description; to go on with the universal commands only, ask for that "
-            "explicitly");
+        identityText(host_, identity.manufacturer, identity.deviceType, identity.deviceRevision) +
+        ", not the " +
+        identityText(host_, described.manufacturer, described.deviceType,
+                     described.deviceRevision) +
+        " of this description");
   }
-  universalOnly_ = universalOnly;
+  universalOnly_ = universalOnly && !same;
   address_ = identity.address;
   identity_ = identity;
   return *identity_;
@@ -275,6 +290,8 @@ WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
     std::vector<std::string> others;
   };
   std::optional<Choice> best;
+  bool readOnly = false;
+  const bool writable = host_.buildVariable(name)->handling(host::Variable::kWrite).value_or(true);
   auto& store = host_.values();
   const auto consider = [&](const CommandSummary& command, int transaction,
                             const std::string& indexVariable, const std::optional<Value>& index) {
@@ -288,6 +305,10 @@ WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
         std::any_of(layout.request.begin(), layout.request.end(),
                     [&](const auto& item) { return item.name == name && !item.info; });
     if (!carries) return;
+    if (command.number >= kFirstDeviceSpecificCommand && !writable) {
+      readOnly = true;
+      return;
+    }
     Choice choice{&command, transaction, indexVariable, index, {}};
     for (const auto& item : layout.request) {
       if (!item.isConstant() && item.name != name && item.name != indexVariable) {
@@ -321,10 +342,20 @@ WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
       had ? store.set(transaction.indexVariable, before) : store.erase(transaction.indexVariable);
     }
   }
+  if (!best && readOnly) {
+    throw RequestRefused(std::string(name) +
+                         " is read-only: the device's own commands carry it, "
+                         "but its handling does not allow writing it");
+  }
   if (!best) {
     throw RequestRefused("no write command " +
                          std::string(universalOnly_ ? "of the universal set " : "") + "carries " +
                          std::string(name));
+  }
+
+  // Refused before the reads that fill the other items, so that nothing is sent.
+  if (const auto why = unfit(layouts_, name, value)) {
+    throw RequestRefused(std::string(name) + ": " + *why);
   }
 
   WriteOutcome outcome;

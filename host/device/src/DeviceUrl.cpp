@@ -13,8 +13,8 @@ constexpr std::string_view kForms =
     "?address=N&timeout=MS&retries=N&master=secondary";
 
 hart::Error badUrl(std::string_view text, const std::string& why) {
-  return hart::makeError(hart::Errc::kBadAddress, "device \"" + std::string(text) + "\": " + why +
-                                                      "; " + std::string(kForms));
+  return hart::makeError(hart::Errc::kBadAddress,
+                         "\"" + std::string(text) + "\": " + why + "; " + std::string(kForms));
 }
 
 bool readNumber(std::string_view text, long low, long high, long& out) {

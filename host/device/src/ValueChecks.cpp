@@ -57,16 +57,20 @@ ValueCheck checkRanges(const host::VarType& type, const Value& value) {
   for (const auto& [pair, bounds] : pairs) {
     if (number >= bounds.first && number <= bounds.second) return {};
     highest = std::max(highest, bounds.second);
-    const std::string low = bounds.first == -kInfinity ? "" : host::numberText(bounds.first);
-    const std::string high = bounds.second == kInfinity ? "" : host::numberText(bounds.second);
-    const std::string range = low.empty()    ? "at most " + high
-                              : high.empty() ? "at least " + low
-                                             : low + " to " + high;
-    ranges += (ranges.empty() ? "" : " or ") + range;
+    ranges += (ranges.empty() ? "" : " or ") + host::numberText(bounds.first) + " to " +
+              host::numberText(bounds.second);
   }
   const bool above = number > highest;
-  return refused(above ? kTooHigh : kTooLow,
-                 shown(value) + " is " + (above ? "above" : "outside") + " the range " + ranges);
+  const int code = above ? kTooHigh : kTooLow;
+  if (pairs.size() > 1) return refused(code, shown(value) + " is outside the ranges " + ranges);
+  const auto [low, high] = pairs.begin()->second;
+  // A range the description bounds on one side only names that side.
+  if (low == -kInfinity)
+    return refused(code, shown(value) + " is above the most allowed, " + host::numberText(high));
+  if (high == kInfinity)
+    return refused(code, shown(value) + " is below the least allowed, " + host::numberText(low));
+  return refused(code,
+                 shown(value) + " is " + (above ? "above" : "below") + " the range " + ranges);
 }
 
 }  // namespace

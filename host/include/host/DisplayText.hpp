@@ -26,6 +26,9 @@ std::string quotedText(std::string_view text);
 
 /// The shortest text that reads back as the same number ("0.05", "16777215", "1e+20").
 std::string numberText(double value);
+/// The same for a single: the shortest text that reads back as the same float ("7.02",
+/// not the double it widens to, "7.019999980926514").
+std::string numberText(float value);
 
 std::string displayText(std::string_view text);
 inline std::string displayText(const std::string& text) {

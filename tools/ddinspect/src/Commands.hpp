@@ -16,5 +16,6 @@ void addMenuCommand(CLI::App& app, Session& session);
 void addRunCommand(CLI::App& app, Session& session);
 void addStatusCommand(CLI::App& app, Session& session);
 void addDeviceCommands(CLI::App& app, Session& session);
+void addDecodeCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -54,11 +54,12 @@ struct Reading {
 
 // Reads `names` (and their units) and describes each value and each reply.
 Reading readValues(Session& session, ViewContext& context, const std::vector<std::string>& names) {
-  auto& device = session.device();
-  ValueDisplay display(context);
+  // A mistake on the command line is found before the device is reached for.
   for (const auto& name : names) {
     if (!context.host.variable(name)) throw UsageError("there is no variable \"" + name + "\"");
   }
+  auto& device = session.device();
+  ValueDisplay display(context);
   std::vector<dd::device::ReadStep> steps;
   try {
     steps = device.read(withUnits(display, names));
@@ -312,7 +313,8 @@ void addWatch(CLI::App& app, Session& session) {
   auto* command = app.add_subcommand(
       "watch",
       "Read variables again and again, one line per reading with a UTC timestamp, until "
-      "interrupted (Ctrl-C). A lost link is shown and tried again");
+      "interrupted (Ctrl-C). A device that cannot be reached at the start ends it (exit 1); "
+      "a link lost later is shown and tried again");
   command->add_option("NAME", options->names, "Variable names (exact)")->required();
   command->add_option("--interval", options->interval, "Seconds between readings")
       ->check(CLI::Range(0.05, 3600.0));
@@ -326,6 +328,9 @@ void addWatch(CLI::App& app, Session& session) {
     for (const auto& name : options->names) {
       if (!host.variable(name)) throw UsageError("there is no variable \"" + name + "\"");
     }
+    // A device that cannot be reached or is not the described one ends the watch here, as it
+    // ends read; only a link lost after that is shown and tried again.
+    session.device();
     interrupted = 0;
     auto previous = std::signal(SIGINT, [](int) { interrupted = 1; });
     const auto restore = [&] { std::signal(SIGINT, previous); };

@@ -14,6 +14,8 @@ constexpr const char* kTypeNames[] = {
     "mode error", "not used",           "miscellaneous error",
 };
 
+}  // namespace
+
 std::string statusLine(const Json& status) {
   std::string line = hexMask(status["value"].get<std::uint32_t>());
   if (status["bits"].empty() && status["bitsWithoutText"].empty()) return line + " (no bit set)";
@@ -33,8 +35,6 @@ std::string statusLine(const Json& status) {
   }
   return line + ": " + texts;
 }
-
-}  // namespace
 
 std::string responseCodeTypeName(int type) {
   if (type >= 0 && type < static_cast<int>(std::size(kTypeNames))) return kTypeNames[type];

@@ -20,6 +20,10 @@ std::string responseCodeTypeName(int type);
 Json replyJson(ViewContext& context, const std::string& command,
                const dd::device::CommandReply& reply);
 
+/// A decoded status byte (decodeStatus) on one line: "0x50: Configuration changed [misc];
+/// More status available", "0x00 (no bit set)".
+std::string statusLine(const Json& status);
+
 /// "read_pv (command 1): response code 0 No specific error (success); device status 0x40:
 /// A modification has been made ... [misc, ignore in a temporary master]".
 void printReply(const Json& reply, std::ostream& out, const std::string& indent = "");

@@ -69,11 +69,12 @@ Json collectInfo(Session& session) {
                            {"implements", c.implements}});
   }
 
-  const auto record = dd::rt::readRecord(typeLibrary.name);
+  const auto record = dd::rt::findRecord(typeLibrary.name);
   return Json{
       {"component", {{"file", component->file().string()},
                      {"chosenBy", session.componentOrigin()},
-                     {"registeredFile", record ? Json(record->file.string()) : Json(nullptr)}}},
+                     {"registeredFile", record ? Json(record->record.file.string()) : Json(nullptr)},
+                     {"record", record ? Json(record->path.string()) : Json(nullptr)}}},
       {"identity", identity},
       {"standardMenuEntries", menus},
       {"icons", {{"manufacturer", pictureJson(*info->ManufacturerIcon())},
@@ -99,7 +100,10 @@ void printInfo(const Json& info) {
                     {"chosen by", info["component"]["chosenBy"]},
                     {"registered", info["component"]["registeredFile"].is_null()
                                        ? std::string("no")
-                                       : info["component"]["registeredFile"].get<std::string>()}},
+                                       : info["component"]["registeredFile"].get<std::string>()},
+                    {"record", info["component"]["record"].is_null()
+                                   ? std::string("none")
+                                   : info["component"]["record"].get<std::string>()}},
               "  ");
   out << "\nDevice\n";
   std::vector<std::pair<std::string, std::string>> rows;

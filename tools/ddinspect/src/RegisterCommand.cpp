@@ -32,7 +32,7 @@ void addRegisterCommands(CLI::App& app, Session& session) {
     auto component = session.component();
     // Without a record there is nothing to remove; the entry point still succeeds, and the
     // person is told the component was not registered rather than that it was unregistered.
-    const bool wasRegistered = dd::rt::readRecord(component->typeLibrary().name).has_value();
+    const bool wasRegistered = dd::rt::readOwnRecord(component->typeLibrary().name).has_value();
     component->unregisterServer();
     if (session.options.json) {
       printJson(

@@ -56,7 +56,12 @@ dd::device::DeviceSession& Session::device() {
     throw dd::device::DeviceError(link.error().code, url->text + ": " + link.error().message);
   auto session =
       std::make_unique<dd::device::DeviceSession>(host, std::move(*link), url->pollingAddress);
-  session->identify(options.universalOnly);
+  try {
+    session->identify(options.universalOnly);
+  } catch (const dd::device::WrongDevice& e) {
+    throw dd::device::WrongDevice(std::string(e.what()) +
+                                  "; --universal-only goes on with the universal commands only");
+  }
   device_ = std::move(session);
   for (const auto& name : dd::device::readableVariables(device_->layouts())) {
     deviceReadable_.insert(name);
@@ -68,10 +73,16 @@ bool Session::readOnDemand(const std::set<std::string, std::less<>>& names) {
   if (!hasDevice()) return false;
   auto& session = device();
   std::vector<std::string> wanted;
+  bool brought = false;
   for (const auto& name : names) {
+    // Identifying the device may just have brought the value (command 0 carries several).
+    if (host().values().contains(name)) {
+      brought = true;
+      continue;
+    }
     if (deviceReadable_.contains(name) && askedDevice_.insert(name).second) wanted.push_back(name);
   }
-  if (wanted.empty()) return false;
+  if (wanted.empty()) return brought;
   try {
     session.read(wanted);
   } catch (const dd::device::RequestRefused&) {

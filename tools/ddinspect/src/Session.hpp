@@ -52,8 +52,8 @@ class Session {
   /// described one (and --universal-only was not given).
   dd::device::DeviceSession& device();
   /// Reads from the device those of `names` that a read command carries and that this run
-  /// has not asked the device for yet: each variable once per run. Answers whether it read
-  /// any. Nothing without a device.
+  /// has not asked the device for yet: each variable once per run. Answers whether the host
+  /// now holds any of them (identifying the device brings some). Nothing without a device.
   bool readOnDemand(const std::set<std::string, std::less<>>& names);
 
   /// Runs `build` (work that builds items under the host's values). With a device, the

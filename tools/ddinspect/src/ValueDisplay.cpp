@@ -10,6 +10,8 @@
 namespace ddinspect {
 namespace {
 
+constexpr std::int32_t kInteger = 2;
+constexpr std::int32_t kUnsigned = 3;
 constexpr std::int32_t kEnumerated = 4;
 constexpr std::int32_t kBitEnumerated = 5;
 
@@ -33,11 +35,21 @@ std::string trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string formatted(const std::optional<std::string>& display, double number) {
+// The value by the display format. A whole-number variable under a real format ("%G", the
+// default of every arithmetic type) is shown whole: 1234567, not 1.23457E+06.
+std::string formatted(const std::optional<std::string>& display, const dd::Value& value,
+                      bool whole) {
+  const double number = *value.number();
+  const auto plain = [&] {
+    return value.kind() == dd::Value::Kind::Single ? dd::host::numberText(value.singleValue())
+                                                   : dd::host::numberText(number);
+  };
   const auto format = display ? printfFormat(*display) : std::nullopt;
-  if (!format || !std::isfinite(number)) return dd::host::numberText(number);
+  if (!format || !std::isfinite(number)) return plain();
+  const bool wholeFormat = std::string("diouxX").find(format->conversion) != std::string::npos;
+  if (whole && !wholeFormat) return plain();
   char text[128];
-  if (std::string("diouxX").find(format->conversion) != std::string::npos) {
+  if (wholeFormat) {
     std::snprintf(text, sizeof text, format->printf.c_str(),
                   static_cast<long long>(std::llround(number)));
   } else {
@@ -106,8 +118,9 @@ ShownValue ValueDisplay::show(const std::string& name, const dd::Value& value) {
   } else if (value.isString()) {
     shown.text = dd::host::quotedText(*value.text());
   } else if (const auto number = value.number()) {
-    shown.text = formatted(type ? type->displayFormat() : std::nullopt, *number);
     const auto code = type ? type->code() : std::nullopt;
+    const bool whole = code == kInteger || code == kUnsigned;
+    shown.text = formatted(type ? type->displayFormat() : std::nullopt, value, whole);
     if (code == kEnumerated) {
       shown.text = dd::host::numberText(*number);
       if (const auto entry = type->enumeration(static_cast<std::int32_t>(*number));

@@ -66,6 +66,7 @@ std::string valueText(const dd::Value& value) {
     case K::Null: return "Null";
     case K::String: return dd::host::quotedText(*value.text());
     case K::Bool: return dd::isTrue(value.booleanValue()) ? "True" : "False";
+    case K::Single: return dd::host::numberText(value.singleValue());
     default: return dd::host::numberText(*value.number());
   }
 }

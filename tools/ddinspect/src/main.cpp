@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   ddinspect::addStatusCommand(app, session);
   ddinspect::addRegisterCommands(app, session);
   ddinspect::addDeviceCommands(app, session);
+  ddinspect::addDecodeCommand(app, session);
 
   try {
     app.parse(argc, argv);

@@ -93,6 +93,11 @@ class CommandLayouts {
   /// first, sets the index, and then asks for the whole layout.
   std::vector<hart::LayoutItem> requestUpToIndex(std::string_view commandName, int transaction);
 
+  /// The reply items of a transaction up to and including the item that carries its INDEX
+  /// variable (empty when the transaction has no INDEX item or its reply does not carry the
+  /// variable): what a host reads of a reply before it knows which element the rest holds.
+  std::vector<hart::LayoutItem> replyUpToIndex(std::string_view commandName, int transaction);
+
   /// The wire type and size of a variable, built once.
   std::pair<hart::DataType, int> variableType(std::string_view name);
 

@@ -33,6 +33,13 @@ class DeviceError : public std::runtime_error {
   hart::Errc code_;
 };
 
+/// The device answered command 0 as another maker, model or revision than the one the
+/// description describes.
+class WrongDevice : public DeviceError {
+ public:
+  explicit WrongDevice(const std::string& message) : DeviceError(hart::Errc::kRefused, message) {}
+};
+
 /// A request the host refuses before sending anything: a value the variable does not
 /// take, a variable no command writes or reads. The message says why, with the limits.
 class RequestRefused : public std::runtime_error {
@@ -104,9 +111,10 @@ class DeviceSession {
                 std::uint8_t pollingAddress = 0);
 
   /// Sends command 0 to the polling address, and addresses the device by its unique address
-  /// from then on. Raises DeviceError when nothing answers, and when the device is not the
-  /// one the description describes, naming both, unless `universalOnly`: then only the
-  /// universal commands (0 to 30) are used.
+  /// from then on. Raises DeviceError when nothing answers, and WrongDevice when the device
+  /// is not the one the description describes, naming both, unless `universalOnly`: then
+  /// only the universal commands (0 to 30) are used with it. The described device is used
+  /// with all its commands either way.
   const DeviceIdentity& identify(bool universalOnly = false);
   const std::optional<DeviceIdentity>& identity() const noexcept { return identity_; }
   bool universalOnly() const noexcept { return universalOnly_; }
@@ -128,8 +136,9 @@ class DeviceSession {
   /// Checks `value` against the variable, chooses the write command that carries it, fills
   /// the other request items from current values (reading them first when the host has
   /// none), sends, and stores what the device answered. RequestRefused before anything is
-  /// sent for a value the variable does not take (with the limits) or a variable no write
-  /// command carries.
+  /// sent for a value the variable does not take (with the limits) or that does not fit its
+  /// item, a variable no write command carries, and one the device's own commands carry but
+  /// its handling does not let a host write.
   WriteOutcome write(std::string_view name, const Value& value);
 
   /// Transactions sent so far.

@@ -1,0 +1,108 @@
+// Reading the whole transmitter through the device session over loopback TCP: every
+// readable variable in the transactions the plan chose, against one read per variable, as a
+// host that asks for each variable by itself sends them. The counters give both transaction
+// counts; on a serial line at 1200 bit/s their ratio is how much longer a user waits.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimulatorSupport.hpp"
+#include "device/DeviceSession.hpp"
+#include "device/ReadPlan.hpp"
+#include "host/ReferenceHost.hpp"
+
+namespace {
+
+using dd::testing::RunningSimulator;
+using dd::testing::Transport;
+
+// A host with its session to the simulated transmitter, the device identified.
+struct IdentifiedSession {
+  IdentifiedSession() : host(dd::host::openReferenceHost(DD_COMPONENT_FILE)) {
+    host->initialize();
+    host->prepareLookups();
+    session = std::make_unique<dd::device::DeviceSession>(
+        *host, dd::testing::openLink(simulator, Transport::Tcp));
+    session->identify();
+    names = dd::device::readableVariables(session->layouts());
+    planned = dd::device::planReads(session->layouts(), names).reads.size();
+  }
+  // The session refers to the host.
+  ~IdentifiedSession() { session.reset(); }
+
+  // `sent`: the transactions the session sent while measured, when it sent any.
+  void count(benchmark::State& state, std::optional<std::size_t> sent = std::nullopt) const {
+    state.counters["variables"] = static_cast<double>(names.size());
+    state.counters["transactions"] = static_cast<double>(planned);
+    state.counters["naive_transactions"] = static_cast<double>(names.size());
+    state.counters["ratio"] = static_cast<double>(names.size()) / static_cast<double>(planned);
+    if (sent && state.iterations() > 0) {
+      state.counters["sent_per_read"] =
+          static_cast<double>(*sent) / static_cast<double>(state.iterations());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+    state.SetLabel("variables");
+  }
+
+  RunningSimulator simulator;
+  std::unique_ptr<dd::host::ReferenceHost> host;
+  std::unique_ptr<dd::device::DeviceSession> session;
+  std::vector<std::string> names;
+  std::size_t planned = 0;
+};
+
+// Every readable variable in one DeviceSession::read: the plan's transactions.
+void BM_ReadEveryVariablePlanned(benchmark::State& state) {
+  IdentifiedSession device;
+  const std::size_t before = device.session->transactions();
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(device.session->read(device.names));
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  device.count(state, device.session->transactions() - before);
+}
+BENCHMARK(BM_ReadEveryVariablePlanned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plan alone, which every read makes anew: on loopback its cost is of the order of the
+// round trips it saves; beside a transaction on a serial line it is nothing.
+void BM_PlanEveryVariable(benchmark::State& state) {
+  IdentifiedSession device;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dd::device::planReads(device.session->layouts(), device.names));
+  }
+  device.count(state);
+}
+BENCHMARK(BM_PlanEveryVariable)->Unit(benchmark::kMillisecond);
+
+// Every readable variable by itself: for each, the read a plan of that variable alone chooses.
+void BM_ReadEveryVariableOneByOne(benchmark::State& state) {
+  IdentifiedSession device;
+  std::vector<dd::device::PlannedRead> reads;
+  for (const auto& name : device.names) {
+    reads.push_back(dd::device::planReads(device.session->layouts(), {name}).reads.front());
+  }
+  const std::size_t before = device.session->transactions();
+  for (auto _ : state) {
+    try {
+      for (const auto& read : reads) {
+        if (read.index) device.host->values().set(read.indexVariable, *read.index);
+        benchmark::DoNotOptimize(device.session->send(read.command, read.transaction));
+      }
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  device.count(state, device.session->transactions() - before);
+}
+BENCHMARK(BM_ReadEveryVariableOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
