@@ -59,7 +59,7 @@ extern "C" {
 [[gnu::visibility("default")]] std::int32_t DllUnregisterServer() {
   return guarded("DllUnregisterServer", [] {
     // Only this file's own registration is removed; a record naming another copy stays.
-    const auto record = dd::rt::readRecord(dd::plugin::kTypeLibraryName);
+    const auto record = dd::rt::readOwnRecord(dd::plugin::kTypeLibraryName);
     if (!record) return dd::rt::kOk;
     if (record->file != dd::plugin::componentFile()) {
       throw dd::Error(dd::errc::kFailed, "DllUnregisterServer",

@@ -255,12 +255,25 @@ TypeLibrary Component::typeLibrary() {
                           impl_->file.string() + " (type library)");
 }
 
+namespace {
+
+// "/a/dd-components, /b/dd-components": where records were looked for.
+std::string searchPathText() {
+  std::string text;
+  for (const auto& folder : registrySearchPath()) {
+    text += (text.empty() ? "" : ", ") + folder.string();
+  }
+  return text.empty() ? std::string("no registry folder") : text;
+}
+
+}  // namespace
+
 std::shared_ptr<Component> loadRegistered(std::string_view typeLibrary) {
   std::optional<RegistrationRecord> record = readRecord(typeLibrary);
   if (!record) {
     throw Error(errc::kClassNotRegistered, "runtime",
                 "no component is registered for the type library \"" + std::string(typeLibrary) +
-                    "\" in " + registryFolder().string());
+                    "\" in " + searchPathText());
   }
   return Component::load(record->file);
 }
@@ -278,7 +291,7 @@ ObjectPtr createInstance(std::string_view progId) {
   if (!record) {
     throw Error(errc::kClassNotRegistered, "runtime",
                 "the class \"" + std::string(progId) + "\" is not registered: no record for \"" +
-                    std::string(typeLibrary) + "\" in " + registryFolder().string());
+                    std::string(typeLibrary) + "\" in " + searchPathText());
   }
   if (std::find(record->classes.begin(), record->classes.end(), className) ==
       record->classes.end()) {

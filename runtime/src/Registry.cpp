@@ -159,15 +159,57 @@ RegistrationRecord readRecordFile(const fs::path& path, std::string_view typeLib
 
 }  // namespace
 
-fs::path registryFolder() {
-  if (auto folder = environment("DD_COMPONENT_REGISTRY")) return *folder;
+namespace {
+
+constexpr std::string_view kFolderName = "dd-components";
+constexpr std::string_view kDefaultDataDirs = "/usr/local/share:/usr/share";
+
+std::optional<fs::path> userFolder() {
   // A relative XDG_DATA_HOME is to be ignored, as the base directory convention says.
   if (auto data = environment("XDG_DATA_HOME"); data && fs::path(*data).is_absolute()) {
-    return fs::path(*data) / "dd-components";
+    return fs::path(*data) / kFolderName;
   }
-  if (auto home = environment("HOME")) return fs::path(*home) / ".local/share/dd-components";
+  if (auto home = environment("HOME")) return fs::path(*home) / ".local/share" / kFolderName;
+  return std::nullopt;
+}
+
+std::optional<FoundRecord> findIn(const fs::path& folder, std::string_view typeLibrary) {
+  const fs::path path = folder / (std::string(typeLibrary) + std::string(kSuffix));
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (ec) throw unreadable(path.string(), ec.value());
+  return FoundRecord{readRecordFile(path, typeLibrary), path};
+}
+
+}  // namespace
+
+fs::path registryFolder() {
+  if (auto folder = environment("DD_COMPONENT_REGISTRY")) return *folder;
+  if (auto folder = userFolder()) return *folder;
   throw Error(errc::kFailed, "runtime",
               "no registry folder: neither DD_COMPONENT_REGISTRY nor HOME is set");
+}
+
+std::vector<fs::path> registrySearchPath() {
+  std::vector<fs::path> folders;
+  const auto add = [&folders](fs::path folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(std::move(folder));
+    }
+  };
+  if (auto folder = environment("DD_COMPONENT_REGISTRY")) add(*folder);
+  if (auto folder = userFolder()) add(*folder);
+  const std::string dataDirs = environment("XDG_DATA_DIRS").value_or(std::string(kDefaultDataDirs));
+  std::size_t start = 0;
+  while (start <= dataDirs.size()) {
+    const auto colon = std::min(dataDirs.find(':', start), dataDirs.size());
+    const fs::path dir = dataDirs.substr(start, colon - start);
+    // Relative entries are to be ignored, as they are for XDG_DATA_HOME.
+    if (dir.is_absolute()) add(dir / kFolderName);
+    start = colon + 1;
+  }
+  return folders;
 }
 
 std::string formatRecord(const RegistrationRecord& rec) {
@@ -226,14 +268,25 @@ bool removeRecord(std::string_view typeLibrary) {
   return removed;
 }
 
-std::optional<RegistrationRecord> readRecord(std::string_view typeLibrary) {
+std::optional<FoundRecord> findRecord(std::string_view typeLibrary) {
   expectSafeName(typeLibrary);
-  const fs::path path = recordPath(typeLibrary);
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;
-  if (ec) throw unreadable(path.string(), ec.value());
-  return readRecordFile(path, typeLibrary);
+  for (const auto& folder : registrySearchPath()) {
+    if (auto found = findIn(folder, typeLibrary)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<RegistrationRecord> readRecord(std::string_view typeLibrary) {
+  auto found = findRecord(typeLibrary);
+  if (!found) return std::nullopt;
+  return std::move(found->record);
+}
+
+std::optional<RegistrationRecord> readOwnRecord(std::string_view typeLibrary) {
+  expectSafeName(typeLibrary);
+  auto found = findIn(registryFolder(), typeLibrary);
+  if (!found) return std::nullopt;
+  return std::move(found->record);
 }
 
 std::vector<RegistrationRecord> listRecords() {

@@ -29,12 +29,16 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 const RegistrationRecord kRecord{
     "ZELQRN_V11980101", "/opt/dd/ZELQRN_V11980101.so", {"KernelInformation", "DDDataModel"}};
 
-// A registry folder of its own, not yet created, for each test.
+// A registry folder of its own, not yet created, for each test, and user and system
+// folders of its own, so that no record of the machine is found.
 class RegistryTest : public ::testing::Test {
  protected:
   test::TempFolder temp;
   fs::path folder = temp / "registry";
   test::ScopedEnvironment registry{"DD_COMPONENT_REGISTRY", folder.string()};
+  test::ScopedEnvironment dataHome{"XDG_DATA_HOME", (temp / "home").string()};
+  test::ScopedEnvironment dataDirs{"XDG_DATA_DIRS",
+                                   (temp / "local").string() + ":" + (temp / "system").string()};
 };
 
 struct FolderCase {
@@ -65,6 +69,64 @@ TEST(RegistryFolder, WithoutAnyVariableIsAnError) {
   test::ScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
   test::ScopedEnvironment home("HOME", std::nullopt);
   EXPECT_EQ(raised([] { registryFolder(); }).number(), errc::kFailed);
+}
+
+TEST(RegistrySearchPath, RunsFromTheWrittenFolderToTheSystemFolders) {
+  struct Case {
+    std::optional<std::string> registry;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> dataDirs;
+    std::vector<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"/reg",
+       "/data",
+       "/a:/b",
+       {"/reg", "/data/dd-components", "/a/dd-components", "/b/dd-components"}},
+      {std::nullopt,
+       "/data",
+       std::nullopt,
+       {"/data/dd-components", "/usr/local/share/dd-components", "/usr/share/dd-components"}},
+      {std::nullopt,
+       "/data",
+       "",
+       {"/data/dd-components", "/usr/local/share/dd-components",
+        "/usr/share/dd-components"}},  // empty counts as unset
+      {std::nullopt, "/data", "relative:/b:/b", {"/data/dd-components", "/b/dd-components"}},
+  };
+  for (const Case& c : cases) {
+    test::ScopedEnvironment registry("DD_COMPONENT_REGISTRY", c.registry);
+    test::ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+    test::ScopedEnvironment dataDirs("XDG_DATA_DIRS", c.dataDirs);
+    EXPECT_EQ(registrySearchPath(), c.expected) << c.dataDirs.value_or("(unset)");
+  }
+}
+
+TEST_F(RegistryTest, TheFirstRecordAlongTheSearchPathWins) {
+  const auto place = [&](const fs::path& dir, const std::string& file) {
+    fs::create_directories(dir / "dd-components");
+    RegistrationRecord rec = kRecord;
+    rec.file = file;
+    test::writeFile(dir / "dd-components" / "ZELQRN_V11980101.component", formatRecord(rec));
+  };
+  EXPECT_EQ(findRecord("ZELQRN_V11980101"), std::nullopt);
+  place(temp / "system", "/usr/lib/system.so");
+  auto found = findRecord("ZELQRN_V11980101");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->record.file, "/usr/lib/system.so");
+  EXPECT_EQ(found->path, temp / "system" / "dd-components" / "ZELQRN_V11980101.component");
+  EXPECT_EQ(readOwnRecord("ZELQRN_V11980101"), std::nullopt)
+      << "a system record is not the user's to replace or remove";
+  EXPECT_FALSE(removeRecord("ZELQRN_V11980101"));
+
+  place(temp / "local", "/usr/local/lib/local.so");
+  EXPECT_EQ(readRecord("ZELQRN_V11980101")->file, "/usr/local/lib/local.so");
+  place(temp / "home", "/home/u/user.so");
+  EXPECT_EQ(readRecord("ZELQRN_V11980101")->file, "/home/u/user.so");
+  writeRecord(kRecord);
+  EXPECT_EQ(readRecord("ZELQRN_V11980101"), kRecord);
+  EXPECT_EQ(readOwnRecord("ZELQRN_V11980101"), kRecord);
+  EXPECT_EQ(findRecord("ZELQRN_V11980101")->path, folder / "ZELQRN_V11980101.component");
 }
 
 TEST_F(RegistryTest, WriteReadListRemoveRoundTrip) {

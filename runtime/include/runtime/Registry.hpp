@@ -1,11 +1,14 @@
 #pragma once
 // Registration records: which component file implements which classes.
 //
-// A record is one file "<type library>.component" in the registry folder. The folder is
-// the environment variable DD_COMPONENT_REGISTRY when it is set, else
-// "$XDG_DATA_HOME/dd-components" (an absolute XDG_DATA_HOME only), else
-// "$HOME/.local/share/dd-components"; an empty variable counts as unset. A record is
-// JSON:
+// A record is one file "<type library>.component" in a registry folder. Records are
+// written to (and removed from) one folder: the environment variable DD_COMPONENT_REGISTRY
+// when it is set, else the user's "$XDG_DATA_HOME/dd-components" (an absolute
+// XDG_DATA_HOME only), else "$HOME/.local/share/dd-components"; an empty variable counts
+// as unset. They are looked up along a search path: DD_COMPONENT_REGISTRY, then the
+// user's folder, then "dd-components" in each absolute folder of XDG_DATA_DIRS (default
+// "/usr/local/share:/usr/share"), where a system package puts its record; the first
+// record found wins. A record is JSON:
 //
 //   {"format": 1, "typeLibrary": "ZELQRN_V11980101",
 //    "file": "/abs/path/ZELQRN_V11980101.so",
@@ -38,9 +41,18 @@ struct RegistrationRecord {
   friend bool operator==(const RegistrationRecord&, const RegistrationRecord&) = default;
 };
 
-/// The registry folder in use (see above). Not created by asking. Raises errc::kFailed when
-/// none of the variables is set.
+/// A record with the file it was read from.
+struct FoundRecord {
+  RegistrationRecord record;
+  std::filesystem::path path;
+};
+
+/// The registry folder records are written to (see above). Not created by asking. Raises
+/// errc::kFailed when none of the variables is set.
 DDRT_API std::filesystem::path registryFolder();
+
+/// The folders records are looked up in, in order (see above); none is created.
+DDRT_API std::vector<std::filesystem::path> registrySearchPath();
 
 /// Writes (or replaces) the record of rec.typeLibrary, creating the folder if needed.
 /// Raises errc::kCannotWrite when the folder or file cannot be written and
@@ -52,13 +64,18 @@ DDRT_API void writeRecord(const RegistrationRecord& rec);
 /// errc::kCannotWrite when it exists but cannot be removed.
 DDRT_API bool removeRecord(std::string_view typeLibrary);
 
-/// The record of a type library, or nothing when none is registered. Raises
-/// errc::kInvalidData for a broken record and errc::kFileNotFound for one that cannot be
-/// read.
+/// The first record of a type library along the search path, with its file, or nothing
+/// when none is registered. Raises errc::kInvalidData for a broken record and
+/// errc::kFileNotFound for one that cannot be read (the search stops at either).
+DDRT_API std::optional<FoundRecord> findRecord(std::string_view typeLibrary);
+/// As findRecord, the record alone.
 DDRT_API std::optional<RegistrationRecord> readRecord(std::string_view typeLibrary);
+/// The record of a type library in the folder records are written to, or nothing: the one
+/// that registering replaces and unregistering removes.
+DDRT_API std::optional<RegistrationRecord> readOwnRecord(std::string_view typeLibrary);
 
-/// All records in the folder, by name; files not named "*.component" are not records.
-/// Raises errc::kInvalidData for a broken record.
+/// All records in the folder records are written to, by name; files not named "*.component" are not
+/// records. Raises errc::kInvalidData for a broken record.
 DDRT_API std::vector<RegistrationRecord> listRecords();
 
 /// The JSON text of a record, as writeRecord stores it.
