@@ -1,17 +1,40 @@
-# Compiler settings shared by every target of the project: warnings as errors, hidden
-# symbols by default, and the optional sanitizer build.
+# Compiler settings shared by every target of the project: warnings (as errors in our own
+# presets and CI, not in a user's build with other compilers and flags), hidden symbols by
+# default, and the optional sanitizer build.
+
+option(DD_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (the presets and CI do)" OFF)
 
 add_library(dd_options INTERFACE)
 target_compile_options(dd_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror
+  -Wall -Wextra -Wpedantic
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wconversion -Wimplicit-fallthrough
   -fvisibility=hidden -fvisibility-inlines-hidden)
+# GCC 12 reports a false -Wrestrict inside std::string concatenation at -O2 and above
+# (its bug 105329); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(dd_options INTERFACE -Wno-restrict)
+endif()
+if(DD_WARNINGS_AS_ERRORS)
+  target_compile_options(dd_options INTERFACE -Werror)
+endif()
 
 if(DD_SANITIZE)
   target_compile_options(dd_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(dd_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+option(DD_SANITIZE_THREAD "Build with the thread sanitizer" OFF)
+if(DD_SANITIZE_THREAD)
+  target_compile_options(dd_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(dd_options INTERFACE -fsanitize=thread)
+  # GCC warns that the sanitizer does not model atomic_thread_fence, which Asio uses for
+  # memory it also guards by other means.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(dd_options INTERFACE -Wno-tsan)
+  endif()
 endif()
 
 find_program(DD_CCACHE ccache)

@@ -1,6 +1,5 @@
 #include "commands/CommandEngine.hpp"
 
-#include <ranges>
 #include <utility>
 
 #include "frame/HostLookups.hpp"
@@ -68,8 +67,9 @@ using ListOf = std::shared_ptr<IDDDataItemList> (IDDTransaction::*)();
 
 void fillList(ItemBuilder& build, IDDTransaction& transaction, ListOf list,
               std::span<const DataItem> items) {
-  for (const DataItem& item : std::views::reverse(items)) {
-    auto built = std::visit(build, item);
+  // Last item first: each goes in front of the ones already in the list.
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    auto built = std::visit(build, *item);
     deref((transaction.*list)()).Add(std::move(built), kFront, 0);
   }
 }

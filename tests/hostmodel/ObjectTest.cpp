@@ -11,7 +11,7 @@ namespace {
 
 class IFirst : public virtual IObject {
  public:
-  static constexpr std::string_view kInterfaceName = "IFirst";
+  [[maybe_unused]] static constexpr std::string_view kInterfaceName = "IFirst";
   virtual int first() = 0;
 };
 

@@ -136,8 +136,8 @@ TEST_F(ComponentTest, CreatingByNameRefusesWhatTheRegistryDoesNotList) {
       {"DdrtFixture.", errc::kInvalidArgument},
       {"../DdrtFixture.Counter", errc::kInvalidArgument},
   };
-  for (const auto& [progId, number] : cases) {
-    EXPECT_EQ(raised([&] { createInstance(progId); }).number(), number) << progId;
+  for (const auto& c : cases) {
+    EXPECT_EQ(raised([&] { createInstance(c.first); }).number(), c.second) << c.first;
   }
   // Listed, but the component refuses it: its own error comes through.
   EXPECT_EQ(raised([] { createInstance("DdrtFixture.Unlicensed"); }).number(), errc::kFailed);

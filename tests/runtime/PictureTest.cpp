@@ -57,9 +57,12 @@ TEST(Picture, CoordinatesOutsideAreOutOfRange) {
   const auto picture = loadPicture(kIcon);
   const std::pair<std::int32_t, std::int32_t> outside[] = {{-1, 0}, {0, -1}, {3, 0},
                                                            {0, 2},  {3, 2},  {INT32_MIN, 0}};
-  for (const auto& [x, y] : outside) {
-    EXPECT_EQ(raised([&] { picture->Pixel(x, y); }).number(), errc::kOutOfRange) << x << "," << y;
-    EXPECT_EQ(raised([&] { picture->Transparent(x, y); }).number(), errc::kOutOfRange);
+  for (const auto& point : outside) {
+    const auto [x, y] = point;
+    const auto pixel = [&, x = x, y = y] { picture->Pixel(x, y); };
+    const auto transparent = [&, x = x, y = y] { picture->Transparent(x, y); };
+    EXPECT_EQ(raised(pixel).number(), errc::kOutOfRange) << x << "," << y;
+    EXPECT_EQ(raised(transparent).number(), errc::kOutOfRange);
   }
 }
 

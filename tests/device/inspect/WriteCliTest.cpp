@@ -78,7 +78,8 @@ class WriteCliTest : public ::testing::TestWithParam<std::tuple<Transport, Write
 };
 
 TEST_P(WriteCliTest, LeavesTheDeviceHoldingWhatItAccepted) {
-  const auto& [transport, c] = GetParam();
+  const auto transport = std::get<0>(GetParam());
+  const auto& c = std::get<1>(GetParam());
   simulator.onDevice([&c](auto& device) {
     for (const auto& [name, value] : c.deviceHolds) device.setValue(name, value);
   });

@@ -387,8 +387,9 @@ TEST_P(WriteTest, TheDevicesRefusalsComeBackInTheReply) {
     RunningSimulator device;
     HostWithSession client(openLink(device, GetParam()));
     client.session().identify();
-    for (const auto& [name, value] : refusal.onDevice) {
-      device.onDevice([&](pelora_sim::SimulatedDevice& d) { d.setValue(name, value); });
+    for (const auto& preset : refusal.onDevice) {
+      device.onDevice(
+          [&](pelora_sim::SimulatedDevice& d) { d.setValue(preset.first, preset.second); });
     }
     const Value before = deviceValue(device, refusal.name);
 
