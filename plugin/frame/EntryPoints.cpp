@@ -78,6 +78,8 @@ extern "C" {
     if (!factory) {
       throw dd::Error(dd::errc::kInvalidArgument, "DllGetClassObject", "no place for the factory");
     }
+    // Nothing until a class object is made: a failure must not leave the caller's old one.
+    factory->reset();
     const std::string_view name = className ? className : "";
     if (name == dd::plugin::KernelInformation::kClassName) {
       *factory = std::make_shared<dd::plugin::ClassFactory<dd::plugin::KernelInformation>>();
@@ -102,8 +104,7 @@ extern "C" {
     if (!data || !size) {
       throw dd::Error(dd::errc::kInvalidArgument, "DllGetResource", "no place for the resource");
     }
-    const auto resource =
-        dd::plugin::findResource(static_cast<dd::rt::ResourceKind>(kind), id);
+    const auto resource = dd::plugin::findResource(static_cast<dd::rt::ResourceKind>(kind), id);
     if (!resource) return dd::rt::kFalse;
     *data = resource->data();
     *size = resource->size();

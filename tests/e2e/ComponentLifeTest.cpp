@@ -1,12 +1,15 @@
-// The component's life as a host sees it: registration round trip and can-unload.
+// The component's life as a host sees it: registration round trip, can-unload, and class
+// objects asked for straight from the file's entry point.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "hostmodel/DataModel.hpp"
 #include "hostmodel/KernelInformation.hpp"
 #include "runtime/Component.hpp"
+#include "runtime/EntryPoints.hpp"
 #include "runtime/Registry.hpp"
 
 namespace dd::testing {
@@ -68,8 +72,8 @@ TEST_F(PrivateRegistry, RegisterCreateByNameAndUnregister) {
 }
 
 TEST_F(PrivateRegistry, UnregisteringLeavesAnotherCopysRecord) {
-  rt::writeRecord({"ZELQRN_V11980101", "/elsewhere/ZELQRN_V11980101.so",
-                   {"KernelInformation", "DDDataModel"}});
+  rt::writeRecord(
+      {"ZELQRN_V11980101", "/elsewhere/ZELQRN_V11980101.so", {"KernelInformation", "DDDataModel"}});
   auto component = rt::Component::load(componentFile());
   EXPECT_THROW(component->unregisterServer(), Error);
   ASSERT_TRUE(rt::readRecord("ZELQRN_V11980101"));
@@ -122,6 +126,81 @@ TEST(ClassObjects, UnknownClassNamesAreNotAvailable) {
       EXPECT_EQ(e.number(), errc::kClassNotAvailable) << name;
     }
   }
+}
+
+// DllGetClassObject as a host calls it without the runtime: the loaded file's own symbol.
+class ClassObjectEntryPoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = ::dlopen(componentFile().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << ::dlerror();
+    getClassObject_ = reinterpret_cast<DllGetClassObjectFn*>(::dlsym(module_, "DllGetClassObject"));
+    ASSERT_NE(getClassObject_, nullptr) << ::dlerror();
+  }
+  void TearDown() override {
+    if (module_) ::dlclose(module_);
+  }
+
+  std::int32_t getClassObject(const char* className, std::shared_ptr<rt::IClassFactory>* factory) {
+    return getClassObject_(className, factory);
+  }
+
+ private:
+  void* module_ = nullptr;
+  DllGetClassObjectFn* getClassObject_ = nullptr;
+};
+
+// What a host left in the output before the call; the component must not hand it back.
+class EarlierFactory final : public rt::IClassFactory {
+ public:
+  ObjectPtr CreateInstance() override { return nullptr; }
+  void LockServer(bool) override {}
+};
+
+TEST_F(ClassObjectEntryPoint, AFailureLeavesTheOutputNothing) {
+  struct Case {
+    const char* label;
+    const char* className;
+  };
+  const Case cases[] = {
+      {"unknown name", "NoSuchClass"},
+      {"null name", nullptr},
+      {"empty name", ""},
+      {"name in other case", "dddatamodel"},
+      {"name with type library", "ZELQRN_V11980101.DDDataModel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::shared_ptr<rt::IClassFactory> factory = std::make_shared<EarlierFactory>();
+    const std::weak_ptr<rt::IClassFactory> earlier = factory;
+    EXPECT_EQ(getClassObject(c.className, &factory), errc::kClassNotAvailable);
+    EXPECT_FALSE(factory) << "the output still holds an object";
+    EXPECT_TRUE(earlier.expired()) << "the earlier object is still held";
+    const auto info = rt::takeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->number(), errc::kClassNotAvailable);
+  }
+}
+
+TEST_F(ClassObjectEntryPoint, NoPlaceForTheOutputIsAFailure) {
+  EXPECT_EQ(getClassObject("DDDataModel", nullptr), errc::kInvalidArgument);
+  ASSERT_TRUE(rt::takeErrorInfo());
+}
+
+TEST_F(ClassObjectEntryPoint, ASuccessReplacesTheOutputAndALaterFailureEmptiesIt) {
+  std::shared_ptr<rt::IClassFactory> factory = std::make_shared<EarlierFactory>();
+  const std::weak_ptr<rt::IClassFactory> earlier = factory;
+  ASSERT_EQ(getClassObject("DDDataModel", &factory), rt::kOk);
+  ASSERT_TRUE(factory);
+  EXPECT_TRUE(earlier.expired());
+  EXPECT_NO_THROW(use<IDDDataModel>(factory->CreateInstance()));
+
+  // A class object of this component from an earlier call is no more to be kept.
+  const std::weak_ptr<rt::IClassFactory> dataModelFactory = factory;
+  EXPECT_EQ(getClassObject("NoSuchClass", &factory), errc::kClassNotAvailable);
+  EXPECT_FALSE(factory);
+  EXPECT_TRUE(dataModelFactory.expired());
+  EXPECT_TRUE(rt::takeErrorInfo());
 }
 
 }  // namespace
