@@ -2,6 +2,8 @@
 
 #include "host/CallRecorder.hpp"
 
+#include "hostmodel/Error.hpp"
+
 namespace dd::host {
 
 std::string format(const RecordedCall& call) {
@@ -20,6 +22,21 @@ std::string format(const RecordedCall& call) {
   if (call.result) line += " -> " + *call.result;
   if (call.error) line += " raised " + quotedText(*call.error);
   return line;
+}
+
+void CallRecorder::armFault(std::uint64_t failAt, InjectedFault fault) {
+  counting_ = true;
+  counted_ = 0;
+  failAt_ = failAt;
+  fault_ = std::move(fault);
+}
+
+void CallRecorder::hostCall(std::string_view interface, std::string_view operation) {
+  if (++counted_ != failAt_) return;
+  const std::string source = interface == "new"
+                                 ? "new " + std::string(operation)
+                                 : std::string(interface) + "." + std::string(operation);
+  throw Error(fault_.number, source, fault_.description);
 }
 
 void CallRecorder::recordCreation(std::uint64_t serial, std::string_view className) {

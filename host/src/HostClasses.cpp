@@ -23,6 +23,7 @@ template <class T, class... Extras>
 void addClass(rt::HostClassTable& table, const std::shared_ptr<CallRecorder>& recorder,
               Extras... extras) {
   table.add(std::string(T::kHostClass), [recorder, extras...]() -> ObjectPtr {
+    if (recorder->countingHostCalls()) recorder->hostCall("new", T::kHostClass);
     auto object = std::make_shared<T>(recorder, extras...);
     recorder->recordCreation(object->serial(), object->className());
     return object;

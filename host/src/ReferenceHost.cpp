@@ -59,6 +59,10 @@ void ReferenceHost::initialize() {
       {"InitArrays", &IDDDataModel::InitArrays},
       {"InitCollections", &IDDDataModel::InitCollections},
   };
+  // What an earlier, failed Init registered would stay beside the new registrations.
+  registry_->clear();
+  commandList_->clear();
+  relationList_->clear();
   for (const Step& step : kSteps) {
     IDDDataModel::ComponentModelPtr componentModel = componentModel_;
     IDDDataModel::ItemIdListPtr commands = commandList_;

@@ -60,6 +60,12 @@ std::vector<std::string> ItemRegistry::names(std::int32_t kind) const {
   return names;
 }
 
+void ItemRegistry::clear() noexcept {
+  entries_.clear();
+  keys_.clear();
+  latest_.clear();
+}
+
 DiagnosticLog::DiagnosticLog(std::shared_ptr<CallRecorder> recorder)
     : HostObject(std::move(recorder), "DDDiagnosticLog", IDDDiagnosticLog::kInterfaceName) {}
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,109 @@ TEST_F(CallRecorderTest, ClearingForgetsRecordsButNotTheCount) {
   ASSERT_EQ(recorder->calls().size(), 2u);
   EXPECT_EQ(recorder->calls()[0].sequence, 3u);
   EXPECT_EQ(format(recorder->calls()[1]), "#2 IDDItemId.Init(\"b\", 0)");
+}
+
+// Fault injection: host calls of the kinds the plug-in makes, each on objects made before
+// arming, so that any one can fail without the others depending on it.
+class FaultInjectionTest : public CallRecorderTest {
+ protected:
+  struct Step {
+    std::string source;
+    std::function<void()> call;
+  };
+
+  std::shared_ptr<IDDItemId> id = newId("tag", 0);
+  std::shared_ptr<IDDItemIdList> list = rt::New<IDDItemIdList>();
+  const std::vector<Step> steps = {
+      {"new ZELHartTypes.DDItemId", [] { rt::New<IDDItemId>(); }},
+      {"IDDItemId.Name", [this] { id->Name(); }},
+      {"IDDItemIdList.Add", [this] { list->Add(id, 0, 0); }},
+      {"IDDItemIdList.Count", [this] { list->Count(); }},
+      {"new ZELHartTypes.DDVariable", [] { rt::New<IDDVariable>(); }},
+  };
+
+  // Runs every step once; answers the index of each step that raised, with its error.
+  std::vector<std::pair<std::size_t, Error>> runSteps() const {
+    std::vector<std::pair<std::size_t, Error>> raised;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      try {
+        steps[i].call();
+      } catch (const Error& e) {
+        raised.emplace_back(i, e);
+      }
+    }
+    return raised;
+  }
+
+  std::size_t listed() const { return concrete<ItemIdList>(list)->entries().size(); }
+};
+
+TEST_F(FaultInjectionTest, ArmedAtZeroCountsEveryHostCallAndFailsNone) {
+  EXPECT_FALSE(recorder->countingHostCalls());
+  recorder->armFault(0);
+  EXPECT_TRUE(recorder->countingHostCalls());
+  EXPECT_TRUE(runSteps().empty());
+  EXPECT_TRUE(runSteps().empty());
+  EXPECT_EQ(recorder->hostCallsCounted(), 2 * steps.size());
+}
+
+TEST_F(FaultInjectionTest, TheNthCallRaisesTheFaultOnceInsteadOfRunning) {
+  for (std::uint64_t failAt = 1; failAt <= steps.size(); ++failAt) {
+    const Step& failing = steps[failAt - 1];
+    SCOPED_TRACE(failing.source);
+    const auto number = static_cast<std::int32_t>(0x80041000u + failAt);
+    const std::string description = "broken at " + std::to_string(failAt);
+    const std::size_t listedBefore = listed();
+    recorder->armFault(failAt, {number, description});
+
+    const auto raised = runSteps();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, failAt - 1);
+    EXPECT_EQ(raised[0].second.number(), number);
+    EXPECT_EQ(raised[0].second.source(), failing.source);
+    EXPECT_EQ(raised[0].second.description(), description);
+    EXPECT_TRUE(runSteps().empty()) << "the fault was raised again";
+    EXPECT_EQ(recorder->hostCallsCounted(), 2 * steps.size());
+    // A failing Add adds nothing; the Add of the second round does.
+    EXPECT_EQ(listed() - listedBefore, failing.source == "IDDItemIdList.Add" ? 1u : 2u);
+  }
+}
+
+TEST_F(FaultInjectionTest, AFailingCreationMakesNoObject) {
+  recorder->setEnabled(true);
+  const auto before = rt::New<IDDItemId>();
+  recorder->armFault(1);
+  EXPECT_THROW(rt::New<IDDItemId>(), Error);
+  const auto after = rt::New<IDDItemId>();
+  EXPECT_EQ(concrete<ItemId>(after)->serial(), concrete<ItemId>(before)->serial() + 1);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"new DDItemId -> #3", "new DDItemId -> #4"}));
+}
+
+TEST_F(FaultInjectionTest, CallsIntoTheDataModelAreNotCountedButHostCallsInsideThemAre) {
+  recorder->armFault(1, {errc::kFailed, "host gone"});
+  EXPECT_NO_THROW(traced(*recorder, 0, "DDDataModel", "IDDDataModel", "InitVariables", [] {}));
+  EXPECT_EQ(recorder->hostCallsCounted(), 0u);
+  try {
+    traced(*recorder, 0, "DDDataModel", "IDDDataModel", "InitMenus", [this] { id->Name(); });
+    FAIL() << "the host call inside the data model's operation did not fail";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.source(), "IDDItemId.Name");
+    EXPECT_EQ(e.description(), "host gone");
+  }
+  EXPECT_EQ(recorder->hostCallsCounted(), 1u);
+}
+
+TEST_F(FaultInjectionTest, DisarmingStopsCountingAndFailingAndArmingCountsAfresh) {
+  recorder->armFault(2);
+  id->Name();
+  recorder->disarmFault();
+  EXPECT_FALSE(recorder->countingHostCalls());
+  EXPECT_TRUE(runSteps().empty());
+  EXPECT_EQ(recorder->hostCallsCounted(), 1u);
+
+  recorder->armFault(1);
+  EXPECT_EQ(recorder->hostCallsCounted(), 0u);
+  EXPECT_THROW(id->Name(), Error);
 }
 
 TEST(DisplayText, ShowsEachKindAsTheTraceReadsIt) {

@@ -46,6 +46,14 @@ struct RecordedCall {
 /// data model (serial 0) show no serial.
 std::string format(const RecordedCall& call);
 
+/// A host call made to fail on purpose: the error it raises instead of running.
+struct InjectedFault {
+  /// The error number the failing call raises.
+  std::int32_t number = static_cast<std::int32_t>(0x80040DEDu);
+  /// Its description; the source is the failing operation ("IDDVariable.SetHandling").
+  std::string description = "injected host failure";
+};
+
 class CallRecorder {
  public:
   /// The token of a call that was not recorded.
@@ -68,6 +76,19 @@ class CallRecorder {
   /// Completes the call of `token` with the error it raised.
   void fail(std::uint64_t token, std::string message);
 
+  /// Counts the host's calls (every operation of a host object, and every creation of one
+  /// through the host's classes) from now on; with `failAt` N > 0 the N-th raises `fault`
+  /// instead of running, once. Calls the host makes into the component are not counted.
+  void armFault(std::uint64_t failAt, InjectedFault fault = {});
+  /// Stops counting and failing.
+  void disarmFault() noexcept { counting_ = false; }
+  /// Host calls counted since armFault.
+  std::uint64_t hostCallsCounted() const noexcept { return counted_; }
+  bool countingHostCalls() const noexcept { return counting_; }
+  /// Counts one host call, `interface.operation` (or "new" and the class for a creation);
+  /// raises the injected fault when it is the one.
+  void hostCall(std::string_view interface, std::string_view operation);
+
   const std::vector<RecordedCall>& calls() const noexcept { return calls_; }
   /// Forgets the records (serials and sequence numbers go on counting).
   void clear() noexcept { calls_.clear(); }
@@ -76,6 +97,10 @@ class CallRecorder {
   RecordedCall* find(std::uint64_t token);
 
   bool enabled_ = false;
+  bool counting_ = false;
+  std::uint64_t counted_ = 0;
+  std::uint64_t failAt_ = 0;
+  InjectedFault fault_;
   std::uint64_t lastSerial_ = 0;
   std::uint64_t lastSequence_ = 0;
   std::vector<RecordedCall> calls_;
@@ -89,6 +114,8 @@ auto traced(CallRecorder& recorder, std::uint64_t serial, std::string_view class
             std::string_view interface, std::string_view operation, Body&& body,
             const Args&... arguments) {
   using Result = std::invoke_result_t<Body&>;
+  // Serial 0 is the component's data model: calls into it are the host's own doing.
+  if (serial != 0 && recorder.countingHostCalls()) recorder.hostCall(interface, operation);
   if (!recorder.enabled()) return body();
   const std::uint64_t token = recorder.begin(serial, className, interface, operation,
                                              std::vector<std::string>{displayText(arguments)...});

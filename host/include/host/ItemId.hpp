@@ -65,6 +65,7 @@ class ItemIdList final : public HostObject, public IDDItemIdList {
   const std::vector<std::shared_ptr<ItemId>>& entries() const noexcept { return entries_; }
   /// Host-side filling, not recorded.
   void append(std::shared_ptr<ItemId> id) { entries_.push_back(std::move(id)); }
+  void clear() noexcept { entries_.clear(); }
 
  private:
   std::vector<std::shared_ptr<ItemId>> entries_;

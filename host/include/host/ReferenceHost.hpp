@@ -75,7 +75,9 @@ class ReferenceHost {
   ReferenceHost& operator=(const ReferenceHost&) = delete;
 
   /// Calls the eight Init operations: variables, commands, menus, edit displays, methods,
-  /// relations, arrays, collections.
+  /// relations, arrays, collections. It starts from an empty registry, CommandList and
+  /// RelationList, so a host whose Init failed part-way registers as a fresh one when it
+  /// runs Init again.
   void initialize();
 
   /// The registered object of that name, or nullptr.

@@ -45,6 +45,8 @@ class ItemRegistry final : public HostObject, public IDDItemRegistry {
   /// The names registered under `kind`, in registration order (a name registered twice is
   /// listed once, where it came first).
   std::vector<std::string> names(std::int32_t kind) const;
+  /// Forgets every registration (host-side, not recorded).
+  void clear() noexcept;
 
  private:
   std::vector<std::shared_ptr<HostReference>> entries_;
