@@ -221,5 +221,50 @@ TEST_F(DeviceStateTest, AddressingByPollingAddressUniqueAddressAndTag) {
   EXPECT_EQ(replyValue(*found, "device_id"), Value::Long(1234567));
 }
 
+// Requests of every length to every command of the description, as a faulty or hostile
+// master may send them: the device answers each without failing inside, and keeps no
+// diagnostics of them (a long-running device must not grow with its requests).
+TEST_F(DeviceStateTest, AnyRequestDataLeavesTheDeviceWhole) {
+  pelora_sim::SimulatedDevice device(componentFile(), options());
+  const auto& log = device.layouts().host().log();
+  for (const auto& command : device.layouts().commands()) {
+    for (const std::size_t length : {0u, 1u, 2u, 3u, 9u, 24u, 25u}) {
+      for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0x3b}, std::uint8_t{0xff}}) {
+        SCOPED_TRACE(command.name + ", " + std::to_string(length) + " bytes of " +
+                     std::to_string(fill));
+        hart::Frame request;
+        request.address = device.uniqueAddress();
+        request.command = static_cast<std::uint8_t>(command.number);
+        request.data.assign(length, fill);
+        const auto reply = device.handle(request);
+        // Command 11 is answered only by the device whose tag it carries.
+        EXPECT_TRUE(reply || (command.number == 11 && length >= 6));
+        EXPECT_EQ(device.lastError(), "");
+        EXPECT_EQ(log.lines().size(), 0u) << log.lines().front();
+      }
+    }
+  }
+}
+
+// The date a write carries is a day of the calendar, or the write is refused and the
+// device keeps its date (it could not send the day back in a reply).
+TEST_F(DeviceStateTest, AWrittenDateIsADayOfTheCalendar) {
+  pelora_sim::SimulatedDevice device(componentFile(), options());
+  const Value before = device.value("date");
+  hart::Frame request;
+  request.address = device.uniqueAddress();
+  request.command = 18;  // tag, descriptor and date
+  request.data.assign(6 + 12, 0);
+  for (const std::uint8_t byte : {std::uint8_t{30}, std::uint8_t{2}, std::uint8_t{126}}) {
+    request.data.push_back(byte);  // 30 February 2026
+  }
+  const auto reply = device.handle(request);
+  ASSERT_TRUE(reply);
+  ASSERT_GE(reply->data.size(), 2u);
+  EXPECT_NE(reply->data[0], 0) << "the device took 30 February";
+  EXPECT_EQ(device.value("date"), before);
+  EXPECT_EQ(device.lastError(), "");
+}
+
 }  // namespace
 }  // namespace dd::testing

@@ -6,7 +6,10 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
+#include "device/WireValues.hpp"
+#include "hart/DataType.hpp"
 #include "host/DisplayText.hpp"
 
 namespace dd::device {
@@ -15,6 +18,7 @@ namespace {
 constexpr std::int32_t kEnumerated = 4;
 constexpr std::int32_t kBitEnumerated = 5;
 constexpr std::int32_t kIndex = 6;
+constexpr std::int32_t kDate = 11;
 constexpr int kInvalidSelection = 2;
 constexpr int kTooHigh = 3;
 constexpr int kTooLow = 4;
@@ -122,6 +126,17 @@ ValueCheck checkValue(host::ReferenceHost& host, std::string_view name, const Va
       }
       return refused(kInvalidSelection,
                      shown(value) + " is no index of its array (" + joined(indexes) + ")");
+    }
+    case kDate: {
+      if (!value.isString()) return checkRanges(*type, value);
+      // A date is a day of the calendar the wire can carry, written YYYY-MM-DD.
+      const auto date = parseDate(*value.text());
+      if (!date) return refused(kInvalidSelection, date.error().message);
+      std::vector<std::uint8_t> bytes;
+      if (const auto fits = hart::encodeValue(hart::DataType::Date, 0, *date, bytes); !fits) {
+        return refused(kInvalidSelection, fits.error().message);
+      }
+      return {};
     }
     default:
       if (value.isString()) return {};

@@ -415,6 +415,9 @@ std::optional<hart::Frame> SimulatedDevice::handle(const hart::Frame& request) {
     lastError_ = e.what();
     answer = Answer::withCode(answer::kDeviceSpecificError);
   }
+  // Nobody reads the diagnostics of the device's builds; kept, they would grow with every
+  // request (a command whose element index holds no value yet writes lines at each build).
+  host_->log().clear();
   if (answer.silent) return std::nullopt;
 
   refreshDynamics();

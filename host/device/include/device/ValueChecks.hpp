@@ -2,8 +2,8 @@
 // Whether a variable takes a value, judged by the variable as the description builds it
 // under the host's current values (so a range that depends on a unit follows that unit):
 // an entry of its enumeration, defined bits of a bit-enumeration, an index of its array,
-// inside one of its range pairs. A host checks before it sends; a device checks what it
-// receives.
+// a day of the calendar for a date, inside one of its range pairs. A host checks before it
+// sends; a device checks what it receives.
 
 #include <string>
 #include <string_view>
