@@ -20,18 +20,7 @@ Outcome ddinspect(const std::vector<std::string>& arguments) {
   return dd::testing::runInspector(arguments);
 }
 
-struct Case {
-  const char* label;
-  std::vector<std::string> arguments;
-  int exitCode;
-  std::vector<std::string> out;  // in this order on stdout
-  std::vector<std::string> err;  // in this order on stderr
-};
-
-// Test names and failure messages show the case by its name.
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.label;
-}
+using Case = dd::testing::InspectorCase;
 
 const std::string kUni = "11/98/0101/UNI_commands.ddl: ";
 const std::string kCp = "11/98/0101/CP_commands.ddl: ";
@@ -93,14 +82,7 @@ const Case kCases[] = {
 class InspectCommandsCliTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(InspectCommandsCliTest, ExitsAndPrintsAsExpected) {
-  const Case& c = GetParam();
-  const Outcome run = ddinspect(c.arguments);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_TRUE(containsInOrder(run.out, c.out));
-  EXPECT_TRUE(containsInOrder(run.err, c.err));
-  if (c.exitCode != 0) {
-    EXPECT_EQ(run.out, "") << "nothing is shown when the options are wrong";
-  }
+  dd::testing::expectInspectorCase(GetParam(), "the options are wrong");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InspectCommandsCliTest, ::testing::ValuesIn(kCases),

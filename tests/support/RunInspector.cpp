@@ -88,4 +88,14 @@ InspectorRun runInspector(const std::vector<std::string>& arguments, const std::
   return ::testing::AssertionSuccess();
 }
 
+void expectInspectorCase(const InspectorCase& c, const char* whyNothing) {
+  const InspectorRun run = runInspector(c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_TRUE(containsInOrder(run.out, c.out));
+  EXPECT_TRUE(containsInOrder(run.err, c.err));
+  if (c.exitCode != 0) {
+    EXPECT_EQ(run.out, "") << "nothing is shown when " << whyNothing;
+  }
+}
+
 }  // namespace dd::testing

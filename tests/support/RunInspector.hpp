@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,23 @@ InspectorRun runInspector(const std::vector<std::string>& arguments, const std::
 /// first piece missing.
 ::testing::AssertionResult containsInOrder(const std::string& text,
                                            const std::vector<std::string>& pieces);
+
+/// One command line of a table of inspector runs, and what it must do.
+struct InspectorCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::vector<std::string> out;  ///< in this order on stdout
+  std::vector<std::string> err;  ///< in this order on stderr
+};
+
+/// Test names and failure messages show the case by its label.
+inline void PrintTo(const InspectorCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+/// Runs the case: its exit code, the pieces in order on both streams, and nothing on stdout
+/// when the run fails (`whyNothing` says what was wrong, for the failure message).
+void expectInspectorCase(const InspectorCase& c, const char* whyNothing);
 
 }  // namespace dd::testing

@@ -24,18 +24,7 @@ Outcome ddinspect(const std::vector<std::string>& arguments) {
   return dd::testing::runInspector(arguments);
 }
 
-struct Case {
-  const char* label;
-  std::vector<std::string> arguments;
-  int exitCode;
-  std::vector<std::string> out;  // in this order on stdout
-  std::vector<std::string> err;  // in this order on stderr
-};
-
-// Test names and failure messages show the case by its name.
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.label;
-}
+using Case = dd::testing::InspectorCase;
 
 // Captured between a host and pelora-sim over HART-IP (steady process values, device id
 // 1234567): request and reply of each exchange.
@@ -184,14 +173,7 @@ const Case kCases[] = {
 class InspectDecodeCliTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(InspectDecodeCliTest, ExitsAndPrintsAsExpected) {
-  const Case& c = GetParam();
-  const Outcome run = ddinspect(c.arguments);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_TRUE(containsInOrder(run.out, c.out));
-  EXPECT_TRUE(containsInOrder(run.err, c.err));
-  if (c.exitCode != 0) {
-    EXPECT_EQ(run.out, "") << "nothing is shown when the telegram is wrong";
-  }
+  dd::testing::expectInspectorCase(GetParam(), "the telegram is wrong");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InspectDecodeCliTest, ::testing::ValuesIn(kCases),
