@@ -1,12 +1,16 @@
 #pragma once
 // Exact, case-sensitive lookup of an item name in its kind's registration-order table.
 //
-// The index is a sorted copy built at compile time; a lookup is a binary search whose
+// The index is an open-addressing hash table built at compile time: a lookup hashes the
+// name's length and its first and last eight bytes, and compares it with the one or two
+// names of its run of slots, so it costs the same for the first and the last name of a kind. A
 // comparison is byte equality, so "Tag" and "tag " match nothing where "tag" matches.
 
-#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -16,32 +20,78 @@ template <std::size_t N>
 class NameIndex {
  public:
   constexpr explicit NameIndex(const std::array<std::string_view, N>& names) {
-    for (std::size_t i = 0; i < N; ++i) sorted_[i] = Entry{names[i], i};
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (std::size_t i = 0; i < N; ++i) {
+      const std::size_t h = hash(names[i]);
+      std::size_t slot = h & kMask;
+      while (slots_[slot].used) slot = (slot + 1) & kMask;
+      slots_[slot] = Slot{names[i], h, i, true};
+    }
   }
 
   /// The registration position of `name`, or nothing when no item of the kind has it.
   constexpr std::optional<std::size_t> find(std::string_view name) const {
-    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                                     [](const Entry& e, std::string_view n) { return e.name < n; });
-    if (it == sorted_.end() || it->name != name) return std::nullopt;
-    return it->position;
+    const std::size_t h = hash(name);
+    for (std::size_t slot = h & kMask; slots_[slot].used; slot = (slot + 1) & kMask) {
+      if (slots_[slot].hash == h && slots_[slot].name == name) return slots_[slot].position;
+    }
+    return std::nullopt;
   }
 
   /// Whether every name occurs once.
   constexpr bool unique() const {
-    return std::adjacent_find(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
-             return a.name == b.name;
-           }) == sorted_.end();
+    for (std::size_t a = 0; a < kSlots; ++a) {
+      for (std::size_t b = a + 1; b < kSlots; ++b) {
+        if (slots_[a].used && slots_[b].used && slots_[a].name == slots_[b].name) return false;
+      }
+    }
+    return true;
   }
 
  private:
-  struct Entry {
+  // At least four times as many slots as names, a power of two: runs stay short and a miss
+  // soon meets an empty slot.
+  static constexpr std::size_t slotCount() {
+    std::size_t n = 8;
+    while (n < 4 * N) n *= 2;
+    return n;
+  }
+  static constexpr std::size_t kSlots = slotCount();
+  static constexpr std::size_t kMask = kSlots - 1;
+
+  // Up to eight bytes of the name from `at`, little-endian, zero-padded.
+  static constexpr std::uint64_t word(std::string_view name, std::size_t at) {
+    const std::size_t count = name.size() - at < 8 ? name.size() - at : 8;
+    std::uint64_t w = 0;
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+      std::memcpy(&w, name.data() + at, count);
+      return w;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      w |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    }
+    return w;
+  }
+
+  // The length and the first and last eight bytes, mixed: names of one kind differ there,
+  // and the cost does not grow with the name.
+  static constexpr std::size_t hash(std::string_view name) {
+    const std::size_t size = name.size();
+    const std::uint64_t head = word(name, 0);
+    const std::uint64_t tail = size > 8 ? word(name, size - 8) : 0;
+    std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+  }
+
+  struct Slot {
     std::string_view name;
+    std::size_t hash = 0;
     std::size_t position = 0;
+    bool used = false;
   };
-  std::array<Entry, N> sorted_{};
+  std::array<Slot, kSlots> slots_{};
 };
 
 }  // namespace dd::plugin

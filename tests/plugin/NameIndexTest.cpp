@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dd::plugin {
@@ -33,6 +34,29 @@ TEST(NameIndex, MatchesOnlyTheExactName) {
       {std::string_view("tag\0", 4), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(kVariables.find(c.name), c.position) << c.name;
+}
+
+// The index is built at compile time and asked at run time: both must hash alike, for
+// every name of every kind, short and long.
+template <const auto& Names>
+void expectEveryNameAtItsPosition() {
+  static constexpr NameIndex<Names.size()> index{Names};
+  static_assert(index.unique());
+  for (std::size_t i = 0; i < Names.size(); ++i) {
+    const std::string copy(Names[i]);  // the host's own text, not the table's
+    EXPECT_EQ(index.find(copy), i) << copy;
+    EXPECT_EQ(index.find(copy + "_"), std::nullopt) << copy;
+  }
+}
+
+TEST(NameIndex, FindsEveryNameOfEveryKindAtItsPosition) {
+  expectEveryNameAtItsPosition<kVariableNames>();
+  expectEveryNameAtItsPosition<kCommandNames>();
+  expectEveryNameAtItsPosition<kMenuNames>();
+  expectEveryNameAtItsPosition<kMethodNames>();
+  expectEveryNameAtItsPosition<kRelationNames>();
+  expectEveryNameAtItsPosition<kItemArrayNames>();
+  expectEveryNameAtItsPosition<kCollectionNames>();
 }
 
 // Constant tables: the lookups are answered at compile time too.
