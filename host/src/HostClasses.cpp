@@ -26,6 +26,7 @@ void addClass(rt::HostClassTable& table, const std::shared_ptr<CallRecorder>& re
     if (recorder->countingHostCalls()) recorder->hostCall("new", T::kHostClass);
     auto object = std::make_shared<T>(recorder, extras...);
     recorder->recordCreation(object->serial(), object->className());
+    if (HostCallCapture* capture = recorder->capture()) capture->created(T::kHostClass, object);
     return object;
   });
 }

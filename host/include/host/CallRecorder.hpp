@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/DisplayText.hpp"
+#include "host/HostCallCapture.hpp"
 
 namespace dd::host {
 
@@ -89,6 +90,11 @@ class CallRecorder {
   /// raises the injected fault when it is the one.
   void hostCall(std::string_view interface, std::string_view operation);
 
+  /// Hands the component's calls to `capture` from now on (nullptr: to nobody). The
+  /// recorder does not own it; it must outlive its use.
+  void setCapture(HostCallCapture* capture) noexcept { capture_ = capture; }
+  HostCallCapture* capture() const noexcept { return capture_; }
+
   const std::vector<RecordedCall>& calls() const noexcept { return calls_; }
   /// Forgets the records (serials and sequence numbers go on counting).
   void clear() noexcept { calls_.clear(); }
@@ -101,6 +107,7 @@ class CallRecorder {
   std::uint64_t counted_ = 0;
   std::uint64_t failAt_ = 0;
   InjectedFault fault_;
+  HostCallCapture* capture_ = nullptr;
   std::uint64_t lastSerial_ = 0;
   std::uint64_t lastSequence_ = 0;
   std::vector<RecordedCall> calls_;
@@ -116,6 +123,12 @@ auto traced(CallRecorder& recorder, std::uint64_t serial, std::string_view class
   using Result = std::invoke_result_t<Body&>;
   // Serial 0 is the component's data model: calls into it are the host's own doing.
   if (serial != 0 && recorder.countingHostCalls()) recorder.hostCall(interface, operation);
+  HostCallCapture* capture = serial == 0 ? recorder.capture() : nullptr;
+  if (capture) [[unlikely]] {
+    capture->enterDataModel(operation,
+                            std::vector<CapturedArgument>{captureArgument(arguments)...});
+  }
+  const DataModelScope scope{capture};
   if (!recorder.enabled()) return body();
   const std::uint64_t token = recorder.begin(serial, className, interface, operation,
                                              std::vector<std::string>{displayText(arguments)...});

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "host/CallRecorder.hpp"
 #include "host/ErrorSource.hpp"
+#include "host/HostCallCapture.hpp"
 #include "hostmodel/Error.hpp"
 #include "hostmodel/Object.hpp"
 
@@ -41,8 +43,42 @@ class HostObject : public virtual IObject, public std::enable_shared_from_this<H
   /// Runs `body` as the recorded operation `operation` of this object's interface.
   template <class Body, class... Args>
   auto call(std::string_view operation, Body&& body, const Args&... arguments) {
+    if (HostCallCapture* capture = recorder_->capture()) [[unlikely]] {
+      return captured(*capture, operation, std::forward<Body>(body), arguments...);
+    }
     return traced(*recorder_, serial_, className_, interface_, operation, std::forward<Body>(body),
                   arguments...);
+  }
+
+  /// As call, and hands the call, its arguments and an object result to `capture`.
+  template <class Body, class... Args>
+  auto captured(HostCallCapture& capture, std::string_view operation, Body&& body,
+                const Args&... arguments) {
+    using Result = std::invoke_result_t<Body&>;
+    ObjectPtr self = weak_from_this().lock();
+    if (!self) self = ObjectPtr(ObjectPtr(), static_cast<IObject*>(this));
+    capture.beginHostCall(self, interface_, operation,
+                          std::vector<CapturedArgument>{captureArgument(arguments)...});
+    try {
+      if constexpr (std::is_void_v<Result>) {
+        traced(*recorder_, serial_, className_, interface_, operation, std::forward<Body>(body),
+               arguments...);
+        capture.endHostCall(nullptr, false);
+      } else {
+        Result result = traced(*recorder_, serial_, className_, interface_, operation,
+                               std::forward<Body>(body), arguments...);
+        if constexpr (std::is_convertible_v<const Result&, ObjectPtr>) {
+          const ObjectPtr object = result;
+          capture.endHostCall(&object, false);
+        } else {
+          capture.endHostCall(nullptr, false);
+        }
+        return result;
+      }
+    } catch (...) {
+      capture.endHostCall(nullptr, true);
+      throw;
+    }
   }
 
   /// "IDDVariable.SetHandling": the source of the errors an operation raises.
