@@ -188,10 +188,10 @@ TEST(WebOfflineTest, AnEditKnowsItsVariable) {
   EXPECT_EQ((*unit)["edit"]["kind"], "enumeration");
   EXPECT_EQ((*unit)["edit"]["options"].size(), 5u);
   const Json* setpoint = findEntry(view.body["menu"], "setpoint");
-  if (setpoint) {
-    EXPECT_EQ((*setpoint)["edit"]["kind"], "number");
-    EXPECT_EQ((*setpoint)["edit"]["max"], 16);
-  }
+  ASSERT_NE(setpoint, nullptr);
+  EXPECT_EQ((*setpoint)["edit"]["kind"], "number");
+  EXPECT_EQ((*setpoint)["edit"]["min"], -2);
+  EXPECT_EQ((*setpoint)["edit"]["max"], 16);
   const Json* status = findEntry(view.body["menu"], "xmtr_specific_status_0");
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE((*status)["readOnly"].get<bool>());

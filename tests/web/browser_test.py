@@ -8,11 +8,12 @@ of the main views go to the folder given with --screenshots.
 import argparse
 import os
 import re
-import select
+import queue
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -28,22 +29,31 @@ WAIT = 20  # seconds any one thing may take to appear
 
 
 class Program:
-    """A program left running, its stdout read line by line with a time limit."""
+    """A program left running, its stdout read line by line (on a thread of its own) with a
+    time limit."""
 
     def __init__(self, words):
         self.process = subprocess.Popen(words, stdout=subprocess.PIPE, stderr=sys.stderr, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
 
     def line_matching(self, pattern, seconds=60):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            readable, _, _ = select.select([self.process.stdout], [], [], 0.5)
-            if readable:
-                line = self.process.stdout.readline()
-                if not line:
-                    break
-                found = re.search(pattern, line)
-                if found:
-                    return found
+            try:
+                line = self.lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                break
+            if line is None:
+                break
+            found = re.search(pattern, line)
+            if found:
+                return found
         raise AssertionError(f"{self.process.args[0]} printed no line matching {pattern}")
 
     def stop(self):

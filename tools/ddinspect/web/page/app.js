@@ -12,6 +12,8 @@ const state = {
   view: null,
   current: 'device',
   timer: null,
+  drawnNav: null,   // what the menu list and the page were drawn from
+  drawnPage: null,
   pendingMethod: null,
 };
 
@@ -89,7 +91,7 @@ const actions = {
     if (answer.body.value) text2 += `: ${valueLine(answer.body.value)}`;
     message.textContent = text2;
     message.classList.add(answer.body.stored ? 'good' : 'bad');
-    await refresh(false, message);
+    await refresh(false);
   },
   confirmMethod: (entry) => {
     state.pendingMethod = entry;
@@ -113,51 +115,79 @@ async function runMethod(entry, abort) {
   await refresh(false);
 }
 
-function draw(keep) {
+// What a page's structure is: when a refresh leaves it the same, only the values change
+// in place, so a field the user is typing in stays as it is.
+function shapeOf(menu) {
+  return JSON.stringify(menu.entries.map((e) => [e.kind, e.name, e.label, e.readOnly, e.edit, e.error]));
+}
+
+function navShape(menu) {
+  return JSON.stringify(menu.entries.filter((e) => e.kind === 'menu' && e.entries)
+    .map((e) => [e.name, e.label, navShape(e)]));
+}
+
+function updateValues(page, menu) {
+  for (const entry of menu.entries) {
+    if (entry.kind !== 'variable') continue;
+    const value = page.querySelector(`.row[data-name="${CSS.escape(entry.name)}"] .value`);
+    if (value) value.textContent = valueLine(entry.value);
+  }
+}
+
+function draw(force) {
   const view = state.view;
   if (!view) return;
   drawLink(view.link);
-  $('menus').replaceChildren(
-    navButton('device', 'Device', 0),
-    ...menuNav(view.menu, 0),
-    navButton('status', 'Status', 0));
+  const nav = navShape(view.menu) + state.current;
+  if (force || nav !== state.drawnNav) {
+    state.drawnNav = nav;
+    $('menus').replaceChildren(
+      navButton('device', 'Device', 0),
+      ...menuNav(view.menu, 0),
+      navButton('status', 'Status', 0));
+  }
   const page = $('page');
   const path = $('path');
+  let shape;
   if (state.current === 'device') {
-    path.replaceChildren();
-    page.replaceChildren(identityPage(state.device));
+    shape = `device ${JSON.stringify(state.device)}`;
+    if (force || shape !== state.drawnPage) {
+      path.replaceChildren();
+      page.replaceChildren(identityPage(state.device));
+    }
   } else if (state.current === 'status') {
-    path.replaceChildren();
-    page.replaceChildren(statusPage(view.status));
+    shape = `status ${JSON.stringify(view.status)}`;
+    if (force || shape !== state.drawnPage) {
+      path.replaceChildren();
+      page.replaceChildren(statusPage(view.status));
+    }
   } else {
     const menus = pathTo(view.menu, state.current);
     if (!menus) {
+      shape = `hidden ${state.current}`;
       path.replaceChildren();
       page.replaceChildren(el('p', { class: 'quiet', id: 'hidden-page' },
         `The page ${state.current} is not shown under the current values.`));
-      return;
-    }
-    path.replaceChildren(...menus.map((m, i) => [
-      i ? ' › ' : '',
-      el('button', { type: 'button', class: 'crumb', onclick: () => open(m.name) }, m.label)]).flat());
-    // A message the user is reading stays under its row.
-    const messages = new Map();
-    for (const row of page.querySelectorAll('.row[data-name]')) {
-      const text = row.querySelector('.message');
-      if (text && text.textContent) messages.set(row.dataset.name, text);
-    }
-    page.replaceChildren(menuPage(menus[menus.length - 1], actions));
-    for (const [name, message] of messages) {
-      const row = page.querySelector(`.row[data-name="${CSS.escape(name)}"]`);
-      if (row && (keep === message || keep === undefined)) row.querySelector('.message').replaceWith(message);
+    } else {
+      const menu = menus[menus.length - 1];
+      shape = `menu ${menus.map((m) => m.label).join('/')} ${shapeOf(menu)}`;
+      if (!force && shape === state.drawnPage) {
+        updateValues(page, menu);
+      } else {
+        path.replaceChildren(...menus.map((m, i) => [
+          i ? ' › ' : '',
+          el('button', { type: 'button', class: 'crumb', onclick: () => open(m.name) }, m.label)]).flat());
+        page.replaceChildren(menuPage(menu, actions));
+      }
     }
   }
+  state.drawnPage = shape;
 }
 
 function open(name) {
   state.current = name;
   $('method-result').hidden = true;
-  draw();
+  draw(true);
   const heading = $('page').querySelector('h2');
   if (heading) {
     heading.tabIndex = -1;
@@ -165,20 +195,21 @@ function open(name) {
   }
 }
 
-async function refresh(fromDevice, keep) {
+async function refresh(fromDevice) {
   const answer = await getJson('/api/view', { lang: state.lang, refresh: fromDevice ? '1' : '0' });
   if (!answer.ok) {
     drawLink({ online: true, ok: false, error: answer.body.error });
     return;
   }
   state.view = answer.body;
-  draw(keep);
+  draw(false);
 }
 
 async function loadDevice() {
   const answer = await getJson('/api/device', { lang: state.lang });
   if (!answer.ok) throw new Error(answer.body.error);
   state.device = answer.body;
+  state.drawnPage = null;
   $('device-name').textContent = state.device.name || 'Device';
   $('device-maker').textContent = state.device.maker;
   document.title = `${state.device.name} — ddinspect`;
