@@ -338,5 +338,28 @@ TEST_F(WebDeviceTest, AMasterResetSendsCommand42) {
   EXPECT_EQ(log_.count(kMasterReset), 1u);
 }
 
+TEST(WebLinkTest, ALostLinkIsShownAndTriedAgain) {
+  RequestLog log;
+  auto simulator = std::make_unique<RunningSimulator>(RunningSimulator::steady(), log.serverOptions());
+  const std::uint16_t port = simulator->tcpPort();
+  auto options = offlineOptions();
+  options.view.global.device = deviceUrl(*simulator, Transport::Tcp);
+  WebServer server(options);
+  ASSERT_TRUE(get(server, "/api/view?refresh=1").body["link"]["ok"].get<bool>());
+
+  simulator.reset();
+  const auto lost = get(server, "/api/view?refresh=1");
+  ASSERT_EQ(lost.status, 200);
+  EXPECT_FALSE(lost.body["link"]["ok"].get<bool>());
+  EXPECT_FALSE(lost.body["link"]["error"].get<std::string>().empty());
+  EXPECT_EQ(post(server, "/api/write", {{"name", "prime_unit"}, {"value", "mV"}}).status, 502);
+
+  auto again = RunningSimulator::loopback();
+  again.port = port;
+  simulator = std::make_unique<RunningSimulator>(RunningSimulator::steady(), again);
+  const auto back = get(server, "/api/view?refresh=1");
+  EXPECT_TRUE(back.body["link"]["ok"].get<bool>()) << back.body["link"].dump();
+}
+
 }  // namespace
 }  // namespace dd::testing

@@ -303,11 +303,9 @@ Json DeviceView::view(Language language, bool refresh) {
   auto& host = session_.host();
   ViewContext context{host, language};
   if (session_.hasDevice()) {
-    if (!linkError_.empty()) {
-      connect();  // a lost link is tried again at every refresh
-    } else if (refresh) {
-      refreshFromDevice();
-    }
+    // A lost link is tried again at every refresh.
+    const bool linked = linkError_.empty() || connect();
+    if (linked && refresh) refreshFromDevice();
   }
   Json menu = menuTree(context);
   Json link{{"online", session_.hasDevice()},
