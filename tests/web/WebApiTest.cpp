@@ -132,6 +132,10 @@ struct EditionCase {
   bool conditionalPagesShown;
 };
 
+void PrintTo(const EditionCase& c, std::ostream* out) {
+  *out << "version " << c.version;
+}
+
 class WebConditionalPagesTest : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(WebConditionalPagesTest, GroupSelectMenuFollowsTheVersion) {
@@ -147,7 +151,8 @@ TEST_P(WebConditionalPagesTest, GroupSelectMenuFollowsTheVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, WebConditionalPagesTest,
-                         ::testing::Values(EditionCase{"0", true}, EditionCase{"2", false}));
+                         ::testing::Values(EditionCase{"0", true}, EditionCase{"2", false}),
+                         [](const auto& p) { return std::string("version_") + p.param.version; });
 
 TEST(WebOfflineTest, WritesAreCheckedAndSetInTheHost) {
   WebServer server(offlineOptions());
