@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Commands.hpp"
+#include "ServeCommand.hpp"
 #include "Session.hpp"
 #include "hostmodel/Error.hpp"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   ddinspect::addRegisterCommands(app, session);
   ddinspect::addDeviceCommands(app, session);
   ddinspect::addDecodeCommand(app, session);
+  ddinspect::web::addServeCommand(app, session);
 
   try {
     app.parse(argc, argv);

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""ddinspect serve in a real browser: headless Chromium driven through WebDriver opens the
+page against the reference host and against the simulated transmitter, walks its pages,
+switches the language, writes values, decodes a status byte and runs a method. Screenshots
+of the main views go to the folder given with --screenshots.
+"""
+
+import argparse
+import os
+import re
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions as ready
+from selenium.webdriver.support.select import Select
+from selenium.webdriver.support.ui import WebDriverWait
+
+WAIT = 20  # seconds any one thing may take to appear
+
+
+class Program:
+    """A program left running, its stdout read line by line (on a thread of its own) with a
+    time limit."""
+
+    def __init__(self, words):
+        self.process = subprocess.Popen(words, stdout=subprocess.PIPE, stderr=sys.stderr, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def line_matching(self, pattern, seconds=60):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                line = self.lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                break
+            if line is None:
+                break
+            found = re.search(pattern, line)
+            if found:
+                return found
+        raise AssertionError(f"{self.process.args[0]} printed no line matching {pattern}")
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class Check:
+    def __init__(self):
+        self.failures = []
+
+    def that(self, condition, what):
+        print(("ok   " if condition else "FAIL ") + what, flush=True)
+        if not condition:
+            self.failures.append(what)
+
+
+def serve(args, *extra, device=None):
+    words = [args.ddinspect, "--component", args.component]
+    if device:
+        words += ["--device", device]
+    words += ["serve", "--listen", "127.0.0.1:0", *extra]
+    program = Program(words)
+    url = program.line_matching(r"(http://127\.0\.0\.1:\d+/\S*)").group(1)
+    return program, url
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                 "--window-size=1280,900", "--lang=en"):
+        options.add_argument(flag)
+    if os.path.exists("/usr/bin/chromium"):
+        options.binary_location = "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def wait(driver, condition):
+    return WebDriverWait(driver, WAIT).until(condition)
+
+
+def open_page(driver, url):
+    driver.get(url)
+    wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
+
+
+def nav(driver, menu):
+    return driver.find_elements(By.CSS_SELECTOR, f'#menus button[data-menu="{menu}"]')
+
+
+def go(driver, menu):
+    wait(driver, lambda d: nav(d, menu))
+    nav(driver, menu)[0].click()
+    return wait(driver, ready.presence_of_element_located((By.CSS_SELECTOR, f'#page [data-menu="{menu}"]')))
+
+
+def row(driver, name):
+    return wait(driver, ready.presence_of_element_located((By.CSS_SELECTOR, f'#page .row[data-name="{name}"]')))
+
+
+def write(driver, name, value):
+    """Types or chooses `value` in the row's edit and writes it; answers the row's message."""
+    control = row(driver, name).find_element(By.CSS_SELECTOR, ".input")
+    if control.tag_name == "select":
+        Select(control).select_by_value(value)
+    else:
+        control.clear()
+        control.send_keys(value)
+    row(driver, name).find_element(By.CSS_SELECTOR, "form.edit button").click()
+    return wait(driver, lambda d: (lambda text: text if text and text != "writing…" else False)(
+        row(d, name).find_element(By.CSS_SELECTOR, ".message").text))
+
+
+def shot(driver, args, name):
+    path = os.path.join(args.screenshots, name)
+    driver.save_screenshot(path)
+    return path
+
+
+def offline(args, driver, check):
+    program, url = serve(args, "--set", "version=0")
+    try:
+        open_page(driver, url)
+        check.that("Pelora" in driver.find_element(By.ID, "device-name").text, "the device's name is shown")
+        check.that(driver.execute_script(
+            "const i = document.getElementById('icon'); return i.complete && i.naturalWidth > 0;"),
+            "the device icon is shown")
+        shot(driver, args, "offline-device.png")
+        go(driver, "Page_Mainparameter")
+        check.that(row(driver, "prime_unit").find_element(By.CSS_SELECTOR, ".input").tag_name == "select",
+                   "an enumeration is edited from a list")
+        shot(driver, args, "offline-main-parameter.png")
+        for page in ("Page_Dravik", "Page_Validate"):
+            check.that(len(nav(driver, page)) == 1, f"version 0 shows {page}")
+
+        Select(driver.find_element(By.ID, "language")).select_by_value("de")
+        wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, '#page [data-menu="Page_Mainparameter"] h2').text
+             == "Hauptparameter")
+        check.that(nav(driver, "Page_Mainparameter")[0].text == "Hauptparameter", "the German label is shown")
+        shot(driver, args, "offline-german.png")
+        Select(driver.find_element(By.ID, "language")).select_by_value("en")
+        wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text == "Main parameter")
+
+        go(driver, "Page_Controller_online")
+        message = write(driver, "setpoint", "17")
+        check.that("Refused" in message and "17 is above the range -2 to 16" in message,
+                   f"an out-of-range value is refused ({message})")
+        shot(driver, args, "offline-refused.png")
+    finally:
+        program.stop()
+
+    program, url = serve(args, "--set", "version=2")
+    try:
+        open_page(driver, url)
+        wait(driver, lambda d: nav(d, "Page_MirValo"))
+        for page in ("Page_Dravik", "Page_Validate"):
+            check.that(len(nav(driver, page)) == 0, f"version 2 hides {page}")
+        driver.set_window_size(390, 844)
+        go(driver, "Page_Mainparameter")
+        shot(driver, args, "phone-main-parameter.png")
+        driver.set_window_size(1280, 900)
+    finally:
+        program.stop()
+
+
+def on_device(args, driver, check):
+    state = tempfile.mkdtemp(prefix="web-browser-test-")
+    sim = Program([args.pelora_sim, "--component", args.component, "--hart-ip", "127.0.0.1:0",
+                   "--no-udp", "--steady", "--state", os.path.join(state, "state.json"),
+                   "--fault", "xmtr_specific_status_2=0x10"])
+    try:
+        port = sim.line_matching(r"HART-IP TCP 127\.0\.0\.1:(\d+)").group(1)
+        sim.line_matching(r"^ready")
+        program, url = serve(args, device=f"hart-ip://127.0.0.1:{port}?timeout=500&retries=1")
+        try:
+            open_page(driver, url)
+            wait(driver, lambda d: "connected" in d.find_element(By.ID, "link").text)
+            check.that(True, "the page shows the device connected")
+            go(driver, "Page_Mainparameter")
+            message = write(driver, "prime_unit", "36")
+            check.that("response code 0" in message and "mV" in message,
+                       f"a valid write shows the device's answer ({message})")
+            shot(driver, args, "device-write.png")
+
+            go(driver, "status")
+            bit = wait(driver, ready.presence_of_element_located(
+                (By.CSS_SELECTOR, '[data-name="xmtr_specific_status_2"] li[data-mask="16"]')))
+            check.that(len(bit.text) > 8, f"a status bit is decoded ({bit.text})")
+            shot(driver, args, "device-status.png")
+
+            go(driver, "Page_DeviceState")
+            row(driver, "perform_master_reset").find_element(By.CSS_SELECTOR, "button.run").click()
+            dialog = wait(driver, ready.visibility_of_element_located((By.ID, "confirm")))
+            check.that("perform" in dialog.text.lower() or "reset" in dialog.text.lower(),
+                       "the method asks to be confirmed")
+            driver.find_element(By.ID, "confirm-run").click()
+            result = wait(driver, ready.presence_of_element_located((By.CSS_SELECTOR, "#method-result .sends li")))
+            check.that("command 42" in result.text and "response code 0" in result.text,
+                       f"the master reset sent command 42 and shows its response code ({result.text})")
+            shot(driver, args, "device-method.png")
+
+            go(driver, "Page_Mainparameter")
+            shot(driver, args, "serve-device.png")
+        finally:
+            program.stop()
+    finally:
+        sim.stop()
+        shutil.rmtree(state, ignore_errors=True)
+
+
+def token(args, check):
+    with tempfile.NamedTemporaryFile("w", suffix=".token", delete=False) as file:
+        file.write("a-token-of-the-test-0123456789\n")
+        path = file.name
+    program, url = serve(args, "--token-file", path)
+    try:
+        base = re.sub(r"\?.*", "", url)
+        try:
+            urllib.request.urlopen(base + "api/view", timeout=WAIT)
+            status = 200
+        except urllib.error.HTTPError as error:
+            status = error.code
+        check.that(status == 401, f"a request without the token is refused ({status})")
+        with urllib.request.urlopen(base + "api/view?token=a-token-of-the-test-0123456789",
+                                    timeout=WAIT) as answer:
+            check.that(answer.status == 200, "a request with the token is served")
+    finally:
+        program.stop()
+        os.unlink(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--ddinspect", required=True)
+    parser.add_argument("--pelora-sim", required=True)
+    parser.add_argument("--component", required=True)
+    parser.add_argument("--screenshots", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.screenshots, exist_ok=True)
+    check = Check()
+    token(args, check)
+    driver = browser()
+    try:
+        offline(args, driver, check)
+        on_device(args, driver, check)
+    finally:
+        driver.quit()
+    if check.failures:
+        print(f"{len(check.failures)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,409 @@
+#include "DeviceView.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "BuildOptions.hpp"
+#include "DeviceViews.hpp"
+#include "IconImage.hpp"
+#include "MenuTree.hpp"
+#include "StatusView.hpp"
+#include "ValueDisplay.hpp"
+#include "ValueInput.hpp"
+#include "device/ReadPlan.hpp"
+#include "device/ValueChecks.hpp"
+#include "hostmodel/ItemKind.hpp"
+#include "hostmodel/KernelInformation.hpp"
+
+namespace ddinspect::web {
+namespace {
+
+constexpr std::string_view kRootMenu = "root_menu";
+constexpr int kLastStatusByte = 31;  // xmtr_specific_status_0 ... as far as the description goes
+constexpr std::int32_t kFloat = 0;
+constexpr std::int32_t kDouble = 1;
+constexpr std::int32_t kEnumerated = 4;
+constexpr std::int32_t kBitEnumerated = 5;
+constexpr std::int32_t kAscii = 7;
+constexpr std::int32_t kPackedAscii = 8;
+constexpr std::int32_t kDate = 11;
+// Identity values a person looks for first, shown when the description has them.
+constexpr std::string_view kIdentityVariables[] = {"tag", "descriptor", "message", "date",
+                                                   "device_id", "final_assembly_number"};
+
+ApiAnswer refusal(int status, const std::string& reason) {
+  return {status, Json{{"refused", true}, {"error", reason}}};
+}
+
+bool hasQualifier(const Json& entry, std::string_view qualifier) {
+  for (const auto& name : entry["qualifiers"]) {
+    if (name.get<std::string>() == qualifier) return true;
+  }
+  return false;
+}
+
+// How the page lets a person give the variable a value: a list, a number field that knows
+// the range, a text field that knows length and characters.
+Json editDescriptor(ViewContext& context, const dd::host::VarType& type) {
+  const auto code = type.code().value_or(-1);
+  if (code == kEnumerated) {
+    Json options = Json::array();
+    for (const auto& entry : type.enumerations()) {
+      options.push_back(
+          Json{{"value", entry.value},
+               {"text", selectLanguage(entry.entry->description().value_or(""), context.language)}});
+    }
+    return Json{{"kind", "enumeration"}, {"options", options}};
+  }
+  if (code == kAscii || code == kPackedAscii) {
+    Json text{{"kind", "text"}, {"packed", code == kPackedAscii}};
+    if (const auto size = type.size()) text["maxLength"] = *size;
+    return text;
+  }
+  if (code == kDate) return Json{{"kind", "date"}};
+  Json number{{"kind", "number"}, {"integer", code != kFloat && code != kDouble}};
+  // The lowest and highest bound of all range pairs; values between two pairs are
+  // refused by the server with the pairs named.
+  for (const auto& [pair, bound] : type.minValues()) {
+    if (const auto low = bound.number(); low && (!number.contains("min") || *low < number["min"].get<double>()))
+      number["min"] = *low;
+  }
+  for (const auto& [pair, bound] : type.maxValues()) {
+    if (const auto high = bound.number(); high && (!number.contains("max") || *high > number["max"].get<double>()))
+      number["max"] = *high;
+  }
+  if (code == kBitEnumerated) {
+    number["min"] = 0;
+    number["max"] = 255;
+  }
+  return number;
+}
+
+Json variableEntry(ViewContext& context, ValueDisplay& display, const std::string& name,
+                   const Json& entry, bool writable) {
+  auto& host = context.host;
+  const auto variable = host.buildVariable(name);
+  const dd::Value value = host.values().get(name);
+  const bool readOnly = hasQualifier(entry, "read-only") || !writable;
+  Json out{{"kind", "variable"},
+           {"name", name},
+           {"label", textIn(context, entry.value("label", Json(nullptr)), name)},
+           {"value", display.show(name, value).json(value)},
+           {"readOnly", readOnly}};
+  if (!readOnly && variable->type()) out["edit"] = editDescriptor(context, *variable->type());
+  return out;
+}
+
+// The tree as describeMenuTree gives it, in the shape the page draws: labels in the chosen
+// language, every variable with its value and how it can be edited.
+Json shapeMenu(ViewContext& context, ValueDisplay& display, const Json& menu,
+               const std::set<std::string, std::less<>>& writable,
+               std::vector<std::string>& variables) {
+  Json entries = Json::array();
+  for (const auto& entry : menu["entries"]) {
+    const Json& item = entry["item"];
+    if (item.is_null() || item.contains("unset")) continue;
+    const std::string name = item["name"].get<std::string>();
+    const std::string kind = item["kind"].get<std::string>();
+    if (entry.contains("error") || entry.contains("registered")) {
+      entries.push_back(Json{{"kind", kind},
+                             {"name", name},
+                             {"label", name},
+                             {"error", entry.value("error", std::string("not registered"))}});
+    } else if (entry.contains("menu")) {
+      entries.push_back(shapeMenu(context, display, entry["menu"], writable, variables));
+    } else if (kind == "variable") {
+      variables.push_back(name);
+      entries.push_back(variableEntry(context, display, name, entry, writable.contains(name)));
+    } else if (kind == "method") {
+      entries.push_back(Json{{"kind", "method"},
+                             {"name", name},
+                             {"label", textIn(context, entry.value("label", Json(nullptr)), name)}});
+    }
+  }
+  return Json{{"kind", "menu"},
+              {"name", menu["name"]},
+              {"label", textIn(context, menu["label"], menu["name"].get<std::string>())},
+              {"entries", entries}};
+}
+
+constexpr int kWriteOperation = 1;
+constexpr int kFirstDeviceSpecificCommand = 128;
+
+// The variables a write command carries in its request, as the device session chooses
+// them: a device-specific command only for a variable whose handling allows writing; a
+// transaction with an INDEX item for each of its index values.
+std::set<std::string, std::less<>> writableVariables(dd::host::ReferenceHost& host,
+                                                     dd::device::CommandLayouts& layouts) {
+  std::set<std::string, std::less<>> names;
+  const auto collect = [&](const dd::device::CommandSummary& command, int transaction) {
+    try {
+      for (const auto& item : layouts.layout(command.name, transaction).request) {
+        if (item.isConstant() || item.info) continue;
+        if (command.number >= kFirstDeviceSpecificCommand &&
+            !host.buildVariable(item.name)->handling(dd::host::Variable::kWrite).value_or(true)) {
+          continue;
+        }
+        names.insert(item.name);
+      }
+    } catch (const dd::Error&) {
+      // An item the current values do not resolve: that transaction writes nothing now.
+    }
+  };
+  auto& store = host.values();
+  for (const auto& command : layouts.commands()) {
+    if (command.operation != kWriteOperation) continue;
+    for (const auto& transaction : command.transactions) {
+      if (!transaction.indexPosition) {
+        collect(command, transaction.number);
+        continue;
+      }
+      const auto indexType = host.buildVariableType(transaction.indexVariable)->type();
+      if (!indexType || !indexType->indexValues()) continue;
+      const bool had = store.contains(transaction.indexVariable);
+      const dd::Value before = store.get(transaction.indexVariable);
+      const std::vector<dd::Value> indexes = indexType->indexValues()->entries();
+      for (const auto& index : indexes) {
+        store.set(transaction.indexVariable, index);
+        collect(command, transaction.number);
+      }
+      had ? store.set(transaction.indexVariable, before) : store.erase(transaction.indexVariable);
+    }
+  }
+  return names;
+}
+
+std::string endingOf(const dd::host::MethodRun& run) {
+  if (!run.completed()) return "failed";
+  for (const auto& call : run.log->calls) {
+    if (call.depth == 0 && call.name == "AbortMethods") return "aborted";
+  }
+  return "completed";
+}
+
+}  // namespace
+
+DeviceView::DeviceView(ViewOptions options) : options_(std::move(options)) {
+  session_.options = options_.global;
+  auto& host = preparedHost(session_, options_.settings);
+  if (host.variable("device_status")) statusVariables_.push_back("device_status");
+  for (int n = 0; n <= kLastStatusByte; ++n) {
+    const std::string name = "xmtr_specific_status_" + std::to_string(n);
+    if (host.variable(name)) statusVariables_.push_back(name);
+  }
+  layouts_ = std::make_unique<dd::device::CommandLayouts>(host);
+  writable_ = writableVariables(host, *layouts_);
+  if (session_.hasDevice()) {
+    for (auto& name : dd::device::readableVariables(*layouts_)) readable_.insert(name);
+    connect();
+  }
+}
+
+bool DeviceView::connect() {
+  try {
+    session_.device();
+    linkError_.clear();
+    return true;
+  } catch (const dd::device::DeviceError& e) {
+    linkError_ = e.what();
+    return false;
+  }
+}
+
+Json DeviceView::device(Language language) {
+  auto& host = session_.host();
+  ViewContext context{host, language};
+  ValueDisplay display(context);
+  const auto& info = host.kernelInformation();
+  Json values = Json::array();
+  for (const auto name : kIdentityVariables) {
+    const std::string variable(name);
+    if (!host.variable(variable)) continue;
+    const dd::Value value = host.values().get(variable);
+    values.push_back(Json{{"name", variable},
+                          {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()),
+                                           variable)},
+                          {"value", display.show(variable, value).json(value)}});
+  }
+  Json out{{"name", info ? info->DeviceName() : std::string()},
+           {"maker", info ? info->ManufacturerName() : std::string()},
+           {"description", info ? info->DeviceDescription() : std::string()},
+           {"online", session_.hasDevice()},
+           {"device", session_.hasDevice() ? Json(options_.global.device) : Json(nullptr)},
+           {"values", values},
+           {"identity", nullptr}};
+  if (session_.hasDevice() && linkError_.empty() && session_.device().identity()) {
+    out["identity"] = identityJson(context, *session_.device().identity(), options_.global.device);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> DeviceView::iconBmp() {
+  const auto& info = session_.host().kernelInformation();
+  if (!info) return {};
+  const auto picture = info->DeviceIcon();
+  if (!picture) return {};
+  return bmpOf(*picture);
+}
+
+Json DeviceView::menuTree(ViewContext& context) {
+  const auto build = [&] { return describeMenuTree(context, std::string(kRootMenu)); };
+  Json raw;
+  if (session_.hasDevice() && linkError_.empty()) {
+    try {
+      raw = session_.withDeviceValues(build);
+    } catch (const dd::device::DeviceError& e) {
+      linkError_ = e.what();
+      raw = build();
+    }
+  } else {
+    raw = build();
+  }
+  ValueDisplay display(context);
+  std::vector<std::string> variables;
+  Json tree = shapeMenu(context, display, raw, writable_, variables);
+  shown_ = std::move(variables);
+  return tree;
+}
+
+void DeviceView::refreshFromDevice() {
+  std::vector<std::string> names;
+  for (const auto& name : shown_) {
+    if (readable_.contains(name)) names.push_back(name);
+  }
+  for (const auto& name : statusVariables_) {
+    if (readable_.contains(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (names.empty()) return;
+  try {
+    session_.device().read(names);
+  } catch (const dd::device::RequestRefused&) {
+    // A command a device of another type is not asked: its values stay as they are.
+  } catch (const dd::device::DeviceError& e) {
+    linkError_ = e.what();
+  }
+}
+
+Json DeviceView::statusBytes(ViewContext& context) {
+  Json bytes = Json::array();
+  for (const auto& name : statusVariables_) {
+    const dd::Value value = context.host.values().get(name);
+    const auto number = value.number();
+    Json decoded = decodeStatus(context, name, static_cast<std::uint8_t>(number.value_or(0)));
+    decoded["label"] = textIn(context, decoded["label"], name);
+    decoded["known"] = number.has_value();
+    bytes.push_back(std::move(decoded));
+  }
+  return bytes;
+}
+
+Json DeviceView::view(Language language, bool refresh) {
+  auto& host = session_.host();
+  ViewContext context{host, language};
+  if (session_.hasDevice()) {
+    // A lost link is tried again at every refresh.
+    const bool linked = linkError_.empty() || connect();
+    if (linked && refresh) refreshFromDevice();
+  }
+  Json menu = menuTree(context);
+  Json link{{"online", session_.hasDevice()},
+            {"ok", linkError_.empty()},
+            {"error", linkError_.empty() ? Json(nullptr) : Json(linkError_)}};
+  return Json{{"link", link}, {"menu", menu}, {"status", statusBytes(context)}};
+}
+
+ApiAnswer DeviceView::write(const std::string& name, const std::string& text, Language language) {
+  auto& host = session_.host();
+  if (!host.variable(name)) return refusal(404, "there is no variable \"" + name + "\"");
+  ViewContext context{host, language};
+  dd::Value value;
+  try {
+    value = valueFor(host, name, text);
+  } catch (const UsageError& e) {
+    return refusal(400, e.what());
+  }
+  if (!writable_.contains(name)) return refusal(422, name + " is read-only: no write command carries it");
+  if (const auto check = dd::device::checkValue(host, name, value); !check.accepted()) {
+    return refusal(422, name + ": " + check.reason);
+  }
+  ValueDisplay display(context);
+  if (!session_.hasDevice()) {
+    host.values().set(name, value);
+    return {200, Json{{"sent", false}, {"stored", true}, {"value", display.show(name, value).json(value)}}};
+  }
+  if (!linkError_.empty() && !connect()) return refusal(503, "no link to the device: " + linkError_);
+  dd::device::WriteOutcome outcome;
+  try {
+    outcome = session_.device().write(name, value);
+  } catch (const dd::device::RequestRefused& e) {
+    return refusal(422, e.what());
+  } catch (const dd::device::DeviceError& e) {
+    linkError_ = e.what();
+    return refusal(502, e.what());
+  }
+  const int type = outcome.reply.responseCode ? outcome.reply.responseCode->type
+                                              : (outcome.reply.status.responseCode == 0 ? 0 : 6);
+  const bool stored = !outcome.reply.status.communicationError && !dd::device::isError(type);
+  Json out{{"sent", true}, {"stored", stored}, {"reply", replyJson(context, outcome.command, outcome.reply)}};
+  if (outcome.answered) out["value"] = display.show(name, *outcome.answered).json(*outcome.answered);
+  return {200, out};
+}
+
+ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
+                                Language language) {
+  auto& host = session_.host();
+  if (!host.registry().find(name, dd::ItemKind::kMethod)) {
+    return refusal(404, "there is no method \"" + name + "\"");
+  }
+  ViewContext context{host, language};
+  dd::host::MethodScript script;
+  if (abortAtFirstCheck) script.abortStates = {1};
+  if (session_.hasDevice()) {
+    if (!linkError_.empty() && !connect()) return refusal(503, "no link to the device: " + linkError_);
+    auto& device = session_.device();
+    script.perform = [this, &device](std::int16_t command) -> std::uint8_t {
+      try {
+        return device.sendNumber(command).status.responseCode;
+      } catch (const std::exception& e) {
+        linkError_ = e.what();
+        throw dd::Error(dd::errc::kFailed, "SendCommand", e.what());
+      }
+    };
+  }
+  const auto run = host.runMethod(name, script);
+  ValueDisplay display(context);
+  Json calls = Json::array();
+  Json sends = Json::array();
+  Json saved = Json::array();
+  for (const auto& call : run.log->calls) {
+    calls.push_back(Json{{"depth", call.depth},
+                         {"method", call.method},
+                         {"builtin", call.name},
+                         {"arguments", call.arguments},
+                         {"result", call.result}});
+    if (call.name.starts_with("SendCommand") && call.command) {
+      const auto* command = layouts_->command(*call.command);
+      const int code = call.responseCode.value_or(script.responseCode);
+      const auto* entry = command ? command->responseCode(code) : nullptr;
+      sends.push_back(Json{
+          {"command", *call.command},
+          {"number", command ? Json(command->number) : Json(nullptr)},
+          {"sentToDevice", call.responseCode.has_value()},
+          {"responseCode",
+           Json{{"value", code},
+                {"text", entry ? Json(selectLanguage(entry->description, language)) : Json(nullptr)},
+                {"typeName", entry ? responseCodeTypeName(entry->type)
+                                   : std::string(code == 0 ? "success" : "not listed by the command")}}}});
+    }
+    for (const auto& [variable, value] : call.saved) {
+      saved.push_back(Json{{"name", variable}, {"value", display.show(variable, value).json(value)}});
+    }
+  }
+  Json ended{{"outcome", endingOf(run)}, {"error", nullptr}};
+  if (run.error) ended["error"] = run.error->description();
+  return {200, Json{{"method", name}, {"calls", calls}, {"sends", sends}, {"saved", saved}, {"ended", ended}}};
+}
+
+}  // namespace ddinspect::web

@@ -1,0 +1,76 @@
+#pragma once
+// What the browser view shows and does, as JSON: the device's identity and icon, the menu
+// tree from the root menu with values, edit descriptors and read-only flags, the status
+// bytes decoded, checked writes and method runs. It is the host: it owns the session (the
+// reference host and, with --device, the device session) and is used on one thread only
+// (HostThread), the one that made it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Language.hpp"
+#include "ItemViews.hpp"
+#include "Output.hpp"
+#include "Session.hpp"
+#include "device/CommandLayouts.hpp"
+
+namespace ddinspect::web {
+
+/// An answer of the API: an HTTP status and a JSON body.
+struct ApiAnswer {
+  int status = 200;
+  Json body;
+};
+
+struct ViewOptions {
+  GlobalOptions global;               ///< --component, --device, --universal-only
+  std::vector<std::string> settings;  ///< --set VARIABLE=VALUE, given to the host first
+};
+
+class DeviceView {
+ public:
+  /// Loads the component and prepares the host; with a device, tries to reach it (a device
+  /// that does not answer is shown as a lost link and tried again on the next refresh).
+  /// UsageError for a malformed --set or --device.
+  explicit DeviceView(ViewOptions options);
+
+  /// {"name", "maker", "description", "online", "device", "identity"}.
+  Json device(Language language);
+  /// The device icon as a BMP file (32 bits a pixel, transparency as alpha).
+  std::vector<std::uint8_t> iconBmp();
+
+  /// {"link": {"online", "ok", "error", "transactions"}, "menu": tree, "status": [...]}.
+  /// With `refresh` and a device, the values shown are read from the device first.
+  Json view(Language language, bool refresh);
+
+  /// Writes `text` (as a person types it) to the variable `name`: refused with 400 for a
+  /// value that cannot be read and 422 for one the variable does not take (nothing sent),
+  /// else set in the host, or with a device sent and answered with the reply.
+  ApiAnswer write(const std::string& name, const std::string& text, Language language);
+
+  /// Runs the method `name` (404 for no such method): the builtins it called, the commands
+  /// it sent with their response codes and texts, the values it saved, how it ended. With
+  /// `abortAtFirstCheck` the first abort check answers aborted.
+  ApiAnswer runMethod(const std::string& name, bool abortAtFirstCheck, Language language);
+
+ private:
+  bool connect();
+  void refreshFromDevice();
+  Json menuTree(ViewContext& context);
+  Json statusBytes(ViewContext& context);
+
+  ViewOptions options_;
+  Session session_;
+  std::unique_ptr<dd::device::CommandLayouts> layouts_;
+  std::string linkError_;  ///< empty while the link works
+  std::vector<std::string> statusVariables_;
+  std::vector<std::string> shown_;  ///< the variables of the tree last shown
+  std::set<std::string, std::less<>> readable_;  ///< by a read command, with a device
+  std::set<std::string, std::less<>> writable_;  ///< by a write command
+};
+
+}  // namespace ddinspect::web

@@ -1,0 +1,53 @@
+#pragma once
+// The one thread that owns the reference host and the device session. The host is not
+// thread-safe and installs its classes on the thread that makes it, so the web server's
+// request threads never touch it: they hand it work, which runs here in arrival order, and
+// wait for the result.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace ddinspect::web {
+
+class HostThread {
+ public:
+  HostThread();
+  /// Runs the work already handed over, then ends the thread.
+  ~HostThread();
+  HostThread(const HostThread&) = delete;
+  HostThread& operator=(const HostThread&) = delete;
+
+  /// Runs `work` on the host thread; the future holds its result or its exception.
+  template <class Work>
+  auto submit(Work work) -> std::future<std::invoke_result_t<Work&>> {
+    using Result = std::invoke_result_t<Work&>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    auto result = task->get_future();
+    enqueue([task] { (*task)(); });
+    return result;
+  }
+
+  /// Runs `work` on the host thread and waits for it: its result, or its exception raised.
+  template <class Work>
+  auto call(Work work) -> std::invoke_result_t<Work&> {
+    return submit(std::move(work)).get();
+  }
+
+ private:
+  void enqueue(std::function<void()> job);
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: starts once the queue exists
+};
+
+}  // namespace ddinspect::web
