@@ -83,7 +83,7 @@ Job arithmetic() {
   return {[] {},
           [] {
             std::uint64_t x = 88172645463325252ull;
-            for (int i = 0; i < 20'000'000; ++i) {
+            for (int i = 0; i < 2'000'000; ++i) {
               x ^= x << 13;
               x ^= x >> 7;
               x ^= x << 17;
@@ -111,6 +111,12 @@ void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
   state.counters["throughput_ratio"] = series / parallel;
   state.counters["machine_ratio"] = machineSeries / machineParallel;
 }
-BENCHMARK(BM_TwoHostsOnTwoThreads)->Unit(benchmark::kMillisecond)->Iterations(10);
+// A run is a few milliseconds, so one is at the mercy of the scheduler: the medians of
+// five repetitions are the figures to read.
+BENCHMARK(BM_TwoHostsOnTwoThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
