@@ -15,14 +15,16 @@
 
 #include "HostReadings.hpp"
 #include "LoadedComponent.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace dd::testing {
 namespace {
 
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kInteger = 2;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kPackedAscii = 8;
+// Host variable type codes.
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kFloat;
+using dd::TypeCode::kInteger;
+using dd::TypeCode::kPackedAscii;
 
 constexpr std::int32_t kDynamic = 9;
 constexpr std::int32_t kDiagnostic = 10;

@@ -11,14 +11,16 @@
 #include "device/WireValues.hpp"
 #include "hart/DataType.hpp"
 #include "host/DisplayText.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace dd::device {
 namespace {
 
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kIndex = 6;
-constexpr std::int32_t kDate = 11;
+// Host variable type codes.
+using dd::TypeCode::kBitEnumerated;
+using dd::TypeCode::kDate;
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kIndex;
 constexpr int kInvalidSelection = 2;
 constexpr int kTooHigh = 3;
 constexpr int kTooLow = 4;

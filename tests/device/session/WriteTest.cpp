@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "SessionSupport.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace dd::testing {
 namespace {
@@ -25,13 +26,14 @@ constexpr int kWriteOperation = 1;
 constexpr int kFirstDeviceSpecificCommand = 128;
 
 // Host variable type codes.
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kDouble = 1;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
+using dd::TypeCode::kAscii;
+using dd::TypeCode::kBitEnumerated;
+using dd::TypeCode::kDate;
+using dd::TypeCode::kDouble;
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kFloat;
+using dd::TypeCode::kPackedAscii;
+using dd::TypeCode::kUnsignedInteger;
 
 // The variables a write command's request carries for a host to write: no constants, no
 // INFO or INDEX items, and on the device's own commands only what the handling allows.
@@ -93,11 +95,10 @@ std::optional<Bounds> deviceLimits(host::ReferenceHost& host, std::string_view n
 
 // The widest range pair the variable gives; an unsigned number starts at 0.
 std::optional<Bounds> describedRange(const host::VarType& type) {
-  constexpr std::int32_t kUnsigned = 3;
   std::optional<Bounds> widest;
   std::map<std::int32_t, Bounds> pairs;
   const double none = std::nan("");
-  const double unsignedLow = type.code() == kUnsigned ? 0.0 : none;
+  const double unsignedLow = type.code() == kUnsignedInteger ? 0.0 : none;
   for (const auto& [pair, bound] : type.minValues()) pairs[pair] = {*bound.number(), none};
   for (const auto& [pair, bound] : type.maxValues()) {
     pairs.try_emplace(pair, Bounds{unsignedLow, none}).first->second.high = *bound.number();

@@ -4,12 +4,14 @@
 
 #include "ItemKinds.hpp"
 #include "hostmodel/ItemKind.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace ddinspect {
 namespace {
 
 
-constexpr std::int32_t kFloat = 0;
+// Host variable type codes.
+using dd::TypeCode::kFloat;
 
 }  // namespace
 

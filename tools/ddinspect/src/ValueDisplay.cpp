@@ -6,14 +6,16 @@
 
 #include "ValueText.hpp"
 #include "host/DisplayText.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace ddinspect {
 namespace {
 
-constexpr std::int32_t kInteger = 2;
-constexpr std::int32_t kUnsigned = 3;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
+// Host variable type codes.
+using dd::TypeCode::kBitEnumerated;
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kInteger;
+using dd::TypeCode::kUnsignedInteger;
 
 // A display format of the description ("6.2f", "%G", "8u") as printf takes it, with the
 // conversion letter to tell integers from reals; nothing for a format it cannot be.
@@ -119,7 +121,7 @@ ShownValue ValueDisplay::show(const std::string& name, const dd::Value& value) {
     shown.text = dd::host::quotedText(*value.text());
   } else if (const auto number = value.number()) {
     const auto code = type ? type->code() : std::nullopt;
-    const bool whole = code == kInteger || code == kUnsigned;
+    const bool whole = code == kInteger || code == kUnsignedInteger;
     shown.text = formatted(type ? type->displayFormat() : std::nullopt, value, whole);
     if (code == kEnumerated) {
       shown.text = dd::host::numberText(*number);

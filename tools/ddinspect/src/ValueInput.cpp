@@ -6,14 +6,16 @@
 #include "Language.hpp"
 #include "Session.hpp"
 #include "ValueText.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace ddinspect {
 namespace {
 
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
+// Host variable type codes.
+using dd::TypeCode::kAscii;
+using dd::TypeCode::kDate;
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kPackedAscii;
 constexpr Language kLanguages[] = {Language::English, Language::French, Language::German,
                                    Language::Japanese};
 

@@ -14,19 +14,21 @@
 #include "device/ValueChecks.hpp"
 #include "hostmodel/ItemKind.hpp"
 #include "hostmodel/KernelInformation.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace ddinspect::web {
 namespace {
 
 constexpr std::string_view kRootMenu = "root_menu";
 constexpr int kLastStatusByte = 31;  // xmtr_specific_status_0 ... as far as the description goes
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kDouble = 1;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
+// Host variable type codes.
+using dd::TypeCode::kAscii;
+using dd::TypeCode::kBitEnumerated;
+using dd::TypeCode::kDate;
+using dd::TypeCode::kDouble;
+using dd::TypeCode::kEnumerated;
+using dd::TypeCode::kFloat;
+using dd::TypeCode::kPackedAscii;
 // Identity values a person looks for first, shown when the description has them.
 constexpr std::string_view kIdentityVariables[] = {"tag", "descriptor", "message", "date",
                                                    "device_id", "final_assembly_number"};
