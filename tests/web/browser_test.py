@@ -20,6 +20,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions as ready
 from selenium.webdriver.support.select import Select
@@ -96,7 +97,23 @@ def browser():
 
 
 def wait(driver, condition):
-    return WebDriverWait(driver, WAIT).until(condition)
+    # The page renders its view anew when the language or the structure changes: an element
+    # found a moment ago may be gone, and is looked for again.
+    return WebDriverWait(driver, WAIT, ignored_exceptions=(
+        NoSuchElementException, StaleElementReferenceException)).until(condition)
+
+
+def click(driver, find):
+    """Clicks the element `find(driver)` answers, finding it again if the page replaced it."""
+    def attempt(d):
+        find(d).click()
+        return True
+    wait(driver, attempt)
+
+
+def text(driver, css):
+    """The text of the element at `css`, once it has one."""
+    return wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, css).text or False)
 
 
 def open_page(driver, url):
@@ -109,8 +126,7 @@ def nav(driver, menu):
 
 
 def go(driver, menu):
-    wait(driver, lambda d: nav(d, menu))
-    nav(driver, menu)[0].click()
+    click(driver, lambda d: nav(d, menu)[0])
     return wait(driver, ready.presence_of_element_located((By.CSS_SELECTOR, f'#page [data-menu="{menu}"]')))
 
 
@@ -120,13 +136,16 @@ def row(driver, name):
 
 def write(driver, name, value):
     """Types or chooses `value` in the row's edit and writes it; answers the row's message."""
-    control = row(driver, name).find_element(By.CSS_SELECTOR, ".input")
-    if control.tag_name == "select":
-        Select(control).select_by_value(value)
-    else:
-        control.clear()
-        control.send_keys(value)
-    row(driver, name).find_element(By.CSS_SELECTOR, "form.edit button").click()
+    def attempt(d):
+        control = row(d, name).find_element(By.CSS_SELECTOR, ".input")
+        if control.tag_name == "select":
+            Select(control).select_by_value(value)
+        else:
+            control.clear()
+            control.send_keys(value)
+        row(d, name).find_element(By.CSS_SELECTOR, "form.edit button").click()
+        return True
+    wait(driver, attempt)
     return wait(driver, lambda d: (lambda text: text if text and text != "writing…" else False)(
         row(d, name).find_element(By.CSS_SELECTOR, ".message").text))
 
@@ -147,7 +166,8 @@ def offline(args, driver, check):
             "the device icon is shown")
         shot(driver, args, "offline-device.png")
         go(driver, "Page_Mainparameter")
-        check.that(row(driver, "prime_unit").find_element(By.CSS_SELECTOR, ".input").tag_name == "select",
+        check.that(wait(driver, lambda d: row(d, "prime_unit").find_element(By.CSS_SELECTOR, ".input")
+                        .tag_name) == "select",
                    "an enumeration is edited from a list")
         shot(driver, args, "offline-main-parameter.png")
         for page in ("Page_Dravik", "Page_Validate"):
@@ -156,7 +176,8 @@ def offline(args, driver, check):
         Select(driver.find_element(By.ID, "language")).select_by_value("de")
         wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, '#page [data-menu="Page_Mainparameter"] h2').text
              == "Hauptparameter")
-        check.that(nav(driver, "Page_Mainparameter")[0].text == "Hauptparameter", "the German label is shown")
+        check.that(wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text) == "Hauptparameter",
+                   "the German label is shown")
         shot(driver, args, "offline-german.png")
         Select(driver.find_element(By.ID, "language")).select_by_value("en")
         wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text == "Main parameter")
@@ -203,20 +224,19 @@ def on_device(args, driver, check):
             shot(driver, args, "device-write.png")
 
             go(driver, "status")
-            bit = wait(driver, ready.presence_of_element_located(
-                (By.CSS_SELECTOR, '[data-name="xmtr_specific_status_2"] li[data-mask="16"]')))
-            check.that(len(bit.text) > 8, f"a status bit is decoded ({bit.text})")
+            bit = text(driver, '[data-name="xmtr_specific_status_2"] li[data-mask="16"]')
+            check.that(len(bit) > 8, f"a status bit is decoded ({bit})")
             shot(driver, args, "device-status.png")
 
             go(driver, "Page_DeviceState")
-            row(driver, "perform_master_reset").find_element(By.CSS_SELECTOR, "button.run").click()
-            dialog = wait(driver, ready.visibility_of_element_located((By.ID, "confirm")))
-            check.that("perform" in dialog.text.lower() or "reset" in dialog.text.lower(),
-                       "the method asks to be confirmed")
-            driver.find_element(By.ID, "confirm-run").click()
-            result = wait(driver, ready.presence_of_element_located((By.CSS_SELECTOR, "#method-result .sends li")))
-            check.that("command 42" in result.text and "response code 0" in result.text,
-                       f"the master reset sent command 42 and shows its response code ({result.text})")
+            click(driver, lambda d: row(d, "perform_master_reset").find_element(By.CSS_SELECTOR, "button.run"))
+            wait(driver, ready.visibility_of_element_located((By.ID, "confirm")))
+            question = text(driver, "#confirm").lower()
+            check.that("perform" in question or "reset" in question, "the method asks to be confirmed")
+            click(driver, lambda d: d.find_element(By.ID, "confirm-run"))
+            result = text(driver, "#method-result .sends li")
+            check.that("command 42" in result and "response code 0" in result,
+                       f"the master reset sent command 42 and shows its response code ({result})")
             shot(driver, args, "device-method.png")
 
             go(driver, "Page_Mainparameter")
