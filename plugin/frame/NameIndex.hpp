@@ -37,12 +37,11 @@ class NameIndex {
     return std::nullopt;
   }
 
-  /// Whether every name occurs once.
+  /// Whether every name occurs once: each name's lookup finds its own position, not an
+  /// earlier name of the same spelling.
   constexpr bool unique() const {
-    for (std::size_t a = 0; a < kSlots; ++a) {
-      for (std::size_t b = a + 1; b < kSlots; ++b) {
-        if (slots_[a].used && slots_[b].used && slots_[a].name == slots_[b].name) return false;
-      }
+    for (const Slot& slot : slots_) {
+      if (slot.used && find(slot.name) != slot.position) return false;
     }
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ TEST(NameIndex, FindsEveryNameOfEveryKindAtItsPosition) {
 
 // Constant tables: the lookups are answered at compile time too.
 static_assert(kVariables.unique());
+static_assert(!NameIndex<3>{std::array<std::string_view, 3>{"pv", "sv", "pv"}}.unique());
 static_assert(kVariables.find("device_status") == 25);
 static_assert(!kVariables.find("xmtr_specific_status_15"));
 
