@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "BuiltFiles.hpp"
 #include "host/ReferenceHost.hpp"
 
 namespace {
 
 std::unique_ptr<dd::host::ReferenceHost> openHost() {
-  return dd::host::openReferenceHost(DD_COMPONENT_FILE);
+  return dd::host::openReferenceHost(dd::built::kComponentFile);
 }
 
 // The eight Init operations: 217 items registered.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
 #include "device/DeviceSession.hpp"
 #include "device/ReadPlan.hpp"
@@ -22,7 +23,7 @@ using dd::testing::Transport;
 
 // A host with its session to the simulated transmitter, the device identified.
 struct IdentifiedSession {
-  IdentifiedSession() : host(dd::host::openReferenceHost(DD_COMPONENT_FILE)) {
+  IdentifiedSession() : host(dd::host::openReferenceHost(dd::built::kComponentFile)) {
     host->initialize();
     host->prepareLookups();
     session = std::make_unique<dd::device::DeviceSession>(

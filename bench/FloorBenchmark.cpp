@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AllocationCounter.hpp"
+#include "BuiltFiles.hpp"
 #include "host/ReferenceHost.hpp"
 #include "hostmodel/ItemKind.hpp"
 #include "replay/DeviceBuild.hpp"
@@ -37,11 +38,11 @@ const RecordedBuild& recordedBuild() {
   static const RecordedBuild recorded = [] {
     RecordedBuild r;
     {
-      auto host = dd::host::openReferenceHost(DD_COMPONENT_FILE);
+      auto host = dd::host::openReferenceHost(dd::built::kComponentFile);
       host->initialize();
       r.order = dd::replay::buildOrder(*host);
     }
-    r.program = dd::replay::recordDeviceBuild(DD_COMPONENT_FILE, r.order);
+    r.program = dd::replay::recordDeviceBuild(dd::built::kComponentFile, r.order);
     return r;
   }();
   return recorded;
@@ -69,7 +70,8 @@ void BM_FullBuildAgainstFloor(benchmark::State& state) {
   double bookkeeping = 0;
   for (auto _ : state) {
     component += timedBuild(
-        state, [] { return dd::host::openReferenceHost(DD_COMPONENT_FILE); }, recorded.order);
+        state, [] { return dd::host::openReferenceHost(dd::built::kComponentFile); },
+        recorded.order);
     replay += timedBuild(
         state, [&] { return dd::replay::openReplayHost(recorded.program); }, recorded.order);
     const auto start = Clock::now();
@@ -92,7 +94,8 @@ void BM_FullBuildThroughComponent(benchmark::State& state) {
   const auto& recorded = recordedBuild();
   for (auto _ : state) {
     timedBuild(
-        state, [] { return dd::host::openReferenceHost(DD_COMPONENT_FILE); }, recorded.order);
+        state, [] { return dd::host::openReferenceHost(dd::built::kComponentFile); },
+        recorded.order);
   }
 }
 BENCHMARK(BM_FullBuildThroughComponent)->Unit(benchmark::kMillisecond);
@@ -148,7 +151,7 @@ void BM_ComponentAllocations(benchmark::State& state) {
   Allocations replay;
   for (auto _ : state) {
     {
-      auto host = dd::host::openReferenceHost(DD_COMPONENT_FILE);
+      auto host = dd::host::openReferenceHost(dd::built::kComponentFile);
       component = countAllocations(*host, recorded.order);
     }
     {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
 #include "device/CommandLayouts.hpp"
 #include "device/WireValues.hpp"
@@ -23,7 +24,7 @@ namespace hart = dd::hart;
 
 // The reply of command 3 (seven items, four floats) laid out from the description.
 struct Command3 {
-  Command3() : host(dd::host::openReferenceHost(DD_COMPONENT_FILE)) {
+  Command3() : host(dd::host::openReferenceHost(dd::built::kComponentFile)) {
     host->initialize();
     host->prepareLookups();
     dd::device::CommandLayouts layouts(*host);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "host/ReferenceHost.hpp"
 #include "replay/DeviceBuild.hpp"
 
@@ -24,7 +25,7 @@ using Millis = std::chrono::duration<double, std::milli>;
 
 const std::vector<std::string>& order() {
   static const std::vector<std::string> names = [] {
-    auto host = dd::host::openReferenceHost(DD_COMPONENT_FILE);
+    auto host = dd::host::openReferenceHost(dd::built::kComponentFile);
     host->initialize();
     return dd::replay::buildOrder(*host);
   }();
@@ -74,7 +75,7 @@ double onTwoThreads(const std::function<Job()>& make) {
 
 Job deviceBuild() {
   auto host = std::make_shared<std::unique_ptr<dd::host::ReferenceHost>>();
-  return {[host] { *host = dd::host::openReferenceHost(DD_COMPONENT_FILE); },
+  return {[host] { *host = dd::host::openReferenceHost(dd::built::kComponentFile); },
           [host] { dd::replay::buildDevice(**host, order()); }, [host] { host->reset(); }};
 }
 

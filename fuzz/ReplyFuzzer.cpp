@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "Check.hpp"
 #include "WireValues.hpp"
 #include "device/CommandExchange.hpp"
@@ -156,7 +157,7 @@ void checkTelegram(Bytes bytes, std::optional<int> requestTransaction) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   try {
     auto d = std::make_unique<Description>();
-    d->host = dd::host::openReferenceHost(DD_COMPONENT_FILE);
+    d->host = dd::host::openReferenceHost(dd::built::kComponentFile);
     d->host->initialize();
     d->host->prepareLookups();
     d->layouts = std::make_unique<dd::device::CommandLayouts>(*d->host);
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     std::fprintf(stderr, "reply fuzzer: %zu transaction layouts\n", d->targets.size());
     description = d.release();
   } catch (const dd::Error& e) {
-    std::fprintf(stderr, "reply fuzzer: cannot load %s: %s\n", DD_COMPONENT_FILE, e.what());
+    std::fprintf(stderr, "reply fuzzer: cannot load %s: %s\n", dd::built::kComponentFile, e.what());
     std::abort();
   }
   return 0;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "Check.hpp"
 #include "Frames.hpp"
 #include "SimulatedDevice.hpp"
@@ -185,7 +186,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     pelora_sim::DeviceOptions options;
     options.steady = true;
     auto device = std::make_unique<Device>();
-    device->device = std::make_unique<pelora_sim::SimulatedDevice>(DD_COMPONENT_FILE, options);
+    device->device =
+        std::make_unique<pelora_sim::SimulatedDevice>(dd::built::kComponentFile, options);
     device->afterPowerUp = device->device->layouts().host().values().entries();
     sim = device.release();
   } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "RunInspector.hpp"
 #include "TestNames.hpp"
 
@@ -56,7 +57,7 @@ TEST(InspectorInfoTest, JsonCarriesTheSameAnswersForPrograms) {
   const Json info = Json::parse(run.out);
   EXPECT_EQ(info["identity"]["DeviceName"], "Pelora S PH / KLV 610 / V2.30");
   EXPECT_EQ(info["identity"]["ServerPath"],
-            std::filesystem::path(DD_COMPONENT_FILE).parent_path().string());
+            std::filesystem::path(dd::built::kComponentFile).parent_path().string());
   EXPECT_EQ(info["component"]["chosenBy"], "--component");
   ASSERT_EQ(info["standardMenuEntries"].size(), 12u);
   EXPECT_EQ(info["standardMenuEntries"][10]["menu"], "menu_Simulation");
@@ -119,16 +120,17 @@ class InspectorRegistrationTest : public ::testing::Test {
 TEST_F(InspectorRegistrationTest, RegistersAndUnregistersTheComponent) {
   InspectorRun run = runInspector({"register"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(containsInOrder(run.out, {"registered ", DD_COMPONENT_FILE, folder.string()}));
+  EXPECT_TRUE(
+      containsInOrder(run.out, {"registered ", dd::built::kComponentFile, folder.string()}));
   ASSERT_TRUE(std::filesystem::exists(record()));
 
   run = runInspector({"info", "--json"});
   EXPECT_EQ(Json::parse(run.out)["component"]["registeredFile"],
-            std::filesystem::absolute(DD_COMPONENT_FILE).lexically_normal().string());
+            std::filesystem::absolute(dd::built::kComponentFile).lexically_normal().string());
 
   run = runInspector({"unregister"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(containsInOrder(run.out, {"unregistered ", DD_COMPONENT_FILE}));
+  EXPECT_TRUE(containsInOrder(run.out, {"unregistered ", dd::built::kComponentFile}));
   EXPECT_FALSE(std::filesystem::exists(record()));
 
   run = runInspector({"unregister"});

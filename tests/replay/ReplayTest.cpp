@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "host/ReferenceHost.hpp"
 #include "hostmodel/ItemKind.hpp"
 #include "replay/DeviceBuild.hpp"
@@ -20,11 +21,11 @@ namespace {
 class Replay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto host = host::openReferenceHost(DD_COMPONENT_FILE);
+    auto host = host::openReferenceHost(dd::built::kComponentFile);
     host->initialize();
     order_ = new std::vector<std::string>(buildOrder(*host));
-    program_ =
-        new std::shared_ptr<const ReplayProgram>(recordDeviceBuild(DD_COMPONENT_FILE, *order_));
+    program_ = new std::shared_ptr<const ReplayProgram>(
+        recordDeviceBuild(dd::built::kComponentFile, *order_));
   }
   static void TearDownTestSuite() {
     delete order_;
@@ -50,7 +51,7 @@ TEST_F(Replay, BuildsEveryItemOnceWithLookupsFirst) {
   EXPECT_EQ(order_->size(), 217u);
   ASSERT_GE(order_->size(), 5u);
   // Collections and item arrays first: other builders look them up.
-  auto host = host::openReferenceHost(DD_COMPONENT_FILE);
+  auto host = host::openReferenceHost(dd::built::kComponentFile);
   host->initialize();
   auto first = host->registry().names(ItemKind::kCollection);
   for (auto& name : host->registry().names(ItemKind::kItemArray)) first.push_back(name);
@@ -61,7 +62,7 @@ TEST_F(Replay, BuildsEveryItemOnceWithLookupsFirst) {
 }
 
 TEST_F(Replay, MakesTheComponentsHostCallsWithoutIt) {
-  auto component = host::openReferenceHost(DD_COMPONENT_FILE);
+  auto component = host::openReferenceHost(dd::built::kComponentFile);
   const auto expected = traceOf(*component, *order_);
   auto replay = openReplayHost(*program_);
   const auto replayed = traceOf(*replay, *order_);

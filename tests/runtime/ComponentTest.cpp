@@ -1,6 +1,7 @@
 // Loading components, creating their classes, registration through the component,
 // can-unload and unloading, resources and the error descriptions components leave.
 
+#include "BuiltFiles.hpp"
 #include "runtime/Component.hpp"
 
 #include <dlfcn.h>
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 using ddrt_fixture::ICounter;
 using test::raised;
 
-const fs::path kFixture = DD_FIXTURE_COMPONENT;
-const fs::path kIncomplete = DD_INCOMPLETE_COMPONENT;
+const fs::path kFixture = dd::built::kFixtureComponentFile;
+const fs::path kIncomplete = dd::built::kIncompleteComponentFile;
 
 bool loaderHas(const fs::path& file) {
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);

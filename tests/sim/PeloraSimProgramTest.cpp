@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
 
 namespace dd::testing {
@@ -26,7 +27,8 @@ struct Finished {
 class Program {
  public:
   explicit Program(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {PELORA_SIM_FILE, "--component", DD_COMPONENT_FILE});
+    arguments.insert(arguments.begin(),
+                     {dd::built::kPeloraSimFile, "--component", dd::built::kComponentFile});
     int out[2];
     int err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");

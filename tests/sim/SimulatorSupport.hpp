@@ -18,6 +18,7 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include "BuiltFiles.hpp"
 #include "SimulatedDevice.hpp"
 #include "device/CommandExchange.hpp"
 #include "device/CommandLayouts.hpp"
@@ -28,7 +29,7 @@
 namespace dd::testing {
 
 inline std::filesystem::path componentFile() {
-  return DD_COMPONENT_FILE;
+  return dd::built::kComponentFile;
 }
 
 class RunningSimulator {

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "BuiltFiles.hpp"
 #include "host/ReferenceHost.hpp"
 
 namespace dd::testing {
 
 /// The component file this build made.
-inline std::filesystem::path componentFile() { return DD_COMPONENT_FILE; }
+inline std::filesystem::path componentFile() {
+  return dd::built::kComponentFile;
+}
 
 /// A fresh reference host around the loaded component, after the eight Init operations.
 /// prepareLookups() is left to the test, so it can change the host first.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuiltFiles.hpp"
+
 namespace dd::testing {
 namespace {
 
@@ -29,9 +31,9 @@ InspectorRun runWith(const std::vector<std::string>& arguments, const std::strin
   const auto inFile = stem.string() + ".in";
   if (input) std::ofstream(inFile, std::ios::binary) << *input;
 
-  std::vector<std::string> words = {DDINSPECT_FILE};
+  std::vector<std::string> words = {dd::built::kInspectorFile};
   if (std::find(arguments.begin(), arguments.end(), "--component") == arguments.end()) {
-    words.insert(words.end(), {"--component", DD_COMPONENT_FILE});
+    words.insert(words.end(), {"--component", dd::built::kComponentFile});
   }
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

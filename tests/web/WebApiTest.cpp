@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFiles.hpp"
 #include "DeviceInspector.hpp"
 #include "WebServer.hpp"
 
@@ -28,7 +29,7 @@ constexpr int kMasterReset = 42;
 ServerOptions offlineOptions(std::vector<std::string> settings = {}) {
   ServerOptions options;
   options.listen = {"127.0.0.1", 0};
-  options.view.global.component = DD_COMPONENT_FILE;
+  options.view.global.component = dd::built::kComponentFile;
   options.view.settings = std::move(settings);
   return options;
 }
@@ -218,7 +219,9 @@ TEST(WebAccessTest, AChangeFromAnotherOriginIsRefused) {
       {"another site", {{"Origin", "http://attacker.example"}}, 403},
       {"another port", {{"Origin", "http://127.0.0.1:1"}}, 403},
       {"a referer of another site", {{"Referer", "http://attacker.example/"}}, 403},
-      {"another host name", {{"Host", "attacker.example"}, {"Origin", "http://attacker.example"}}, 421},
+      {"another host name",
+       {{"Host", "attacker.example"}, {"Origin", "http://attacker.example"}},
+       421},
       {"a referer of the page", {{"Referer", origin(server) + "/"}}, 200},
       {"the page's origin", {{"Origin", origin(server)}}, 200},
   };
@@ -256,12 +259,17 @@ TEST(WebAccessTest, WithATokenEveryRequestMustCarryIt) {
   EXPECT_NE(opened.headers.find("Set-Cookie"), opened.headers.end());
   // A change needs the token and the origin.
   const Json body{{"name", "prime_unit"}, {"value", "mV"}};
-  EXPECT_EQ(post(server, "/api/write", body, httplib::Headers{{"Origin", origin(server)}}).status, 401);
+  EXPECT_EQ(post(server, "/api/write", body, httplib::Headers{{"Origin", origin(server)}}).status,
+            401);
   EXPECT_EQ(post(server, "/api/write", body,
-                 httplib::Headers{{"Authorization", "Bearer " + options.token}}).status, 403);
+                 httplib::Headers{{"Authorization", "Bearer " + options.token}})
+                .status,
+            403);
   EXPECT_EQ(post(server, "/api/write", body,
                  httplib::Headers{{"Authorization", "Bearer " + options.token},
-                                  {"Origin", origin(server)}}).status, 200);
+                                  {"Origin", origin(server)}})
+                .status,
+            200);
 }
 
 // ---- the simulated transmitter ----
@@ -319,8 +327,8 @@ TEST_F(WebDeviceTest, AValidWriteIsAnsweredByTheDevice) {
   EXPECT_EQ(written.body["reply"]["responseCode"]["value"], 0);
   EXPECT_EQ(written.body["reply"]["responseCode"]["typeName"], "success");
   EXPECT_EQ(written.body["value"]["meaning"], "mV");
-  const Value held = simulator_.onDevice(
-      [](pelora_sim::SimulatedDevice& d) { return d.value("prime_unit"); });
+  const Value held =
+      simulator_.onDevice([](pelora_sim::SimulatedDevice& d) { return d.value("prime_unit"); });
   EXPECT_EQ(held.number(), 36);
 }
 
@@ -339,13 +347,16 @@ TEST_F(WebDeviceTest, AMasterResetSendsCommand42) {
 
   EXPECT_EQ(post(*server_, "/api/method", {{"name", "no_such_method"}}).status, 404);
   EXPECT_EQ(post(*server_, "/api/method", {{"name", "perform_master_reset"}},
-                 httplib::Headers{{"Origin", "http://attacker.example"}}).status, 403);
+                 httplib::Headers{{"Origin", "http://attacker.example"}})
+                .status,
+            403);
   EXPECT_EQ(log_.count(kMasterReset), 1u);
 }
 
 TEST(WebLinkTest, ALostLinkIsShownAndTriedAgain) {
   RequestLog log;
-  auto simulator = std::make_unique<RunningSimulator>(RunningSimulator::steady(), log.serverOptions());
+  auto simulator =
+      std::make_unique<RunningSimulator>(RunningSimulator::steady(), log.serverOptions());
   const std::uint16_t port = simulator->tcpPort();
   auto options = offlineOptions();
   options.view.global.device = deviceUrl(*simulator, Transport::Tcp);

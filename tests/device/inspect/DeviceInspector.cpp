@@ -9,6 +9,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "BuiltFiles.hpp"
 #include "hart/Frame.hpp"
 #include "hart/HartIp.hpp"
 
@@ -70,7 +71,8 @@ void RequestLog::clear() {
 }
 
 InspectorProcess::InspectorProcess(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {DDINSPECT_FILE, "--component", DD_COMPONENT_FILE};
+  std::vector<std::string> words = {dd::built::kInspectorFile, "--component",
+                                    dd::built::kComponentFile};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
