@@ -37,9 +37,21 @@ if(DD_SANITIZE_THREAD)
   endif()
 endif()
 
+# Unity builds: each target compiles its sources in batches, so that the large headers most
+# files include (CLI11, nlohmann-json, fmt, Asio, GoogleTest) are read, and their inline code
+# compiled, once a batch rather than once a file. Names with internal linkage are therefore
+# distinct within a target. -DCMAKE_UNITY_BUILD=OFF compiles file by file.
+set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target's sources in batches")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources in one unity batch (0: all of a target)")
+
+# The compiler cache, when it is installed (-DDD_CCACHE=OFF goes without). Paths below the
+# source folder are hashed relative to it, and the debug information names them relative to
+# it, so that a clone in another folder hits what this one compiled.
 find_program(DD_CCACHE ccache)
-if(DD_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${DD_CCACHE})
+if(DD_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${DD_CCACHE})
+  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
 
 # dd_embed_file(<target> <file> <symbol>): compiles the bytes of <file> into <target> as
@@ -54,4 +66,6 @@ function(dd_embed_file target file symbol)
     DEPENDS "${input}" ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
     COMMENT "Embedding ${file}")
   target_sources(${target} PRIVATE "${output}")
+  # A file of bytes gains nothing from a batch.
+  set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

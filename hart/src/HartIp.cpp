@@ -7,7 +7,6 @@
 namespace dd::hart::ip {
 namespace {
 
-constexpr std::size_t kMaxMessage = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t kSessionInitiateSize = 5;
 
 bool knownType(std::uint8_t type) {
@@ -62,10 +61,10 @@ std::string statusText(std::uint8_t status) {
 
 Result<std::vector<std::uint8_t>> encodeMessage(const Message& message) {
   const std::size_t size = kHeaderSize + message.body.size();
-  if (size > kMaxMessage) {
+  if (size > kMaxMessageSize) {
     return makeError(Errc::kBadMessage, "a body of " + std::to_string(message.body.size()) +
                                             " bytes does not fit a message (at most " +
-                                            std::to_string(kMaxMessage - kHeaderSize) + ")");
+                                            std::to_string(kMaxMessageSize - kHeaderSize) + ")");
   }
   const Header& header = message.header;
   std::vector<std::uint8_t> out{

@@ -37,8 +37,6 @@ using detail::runUntil;
 // A session close is a courtesy: the server drops the session after its timer anyway, so a
 // closing host waits no longer than this for the answer.
 constexpr std::chrono::milliseconds kCloseTimeout{500};
-// The largest HART-IP message: its byte count has 16 bits.
-constexpr std::size_t kMaxMessage = std::numeric_limits<std::uint16_t>::max();
 
 // Whether `sequence` was sent before `current`, the numbers wrapping at 16 bits.
 bool isEarlier(std::uint16_t sequence, std::uint16_t current) {
@@ -361,7 +359,7 @@ class HartIpLink final : public Link {
   tcp::socket tcp_{io_};
   udp::socket udp_{io_};
   ip::MessageReader reader_;
-  Bytes buffer_ = Bytes(kMaxMessage);
+  Bytes buffer_ = Bytes(ip::kMaxMessageSize);
 
   bool session_ = false;
   std::chrono::milliseconds inactivity_;

@@ -41,8 +41,6 @@ using asio::ip::udp;
 using Bytes = std::vector<std::uint8_t>;
 using Milliseconds = std::chrono::milliseconds;
 
-// The largest HART-IP message: its byte count has 16 bits.
-constexpr std::size_t kMaxMessage = 65535;
 // After a failed accept (out of descriptors, say) the next one waits this long, so that the
 // loop does not spin.
 constexpr Milliseconds kAcceptPause{100};
@@ -105,7 +103,7 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   asio::steady_timer acceptPause_{io_};
   udp::socket udp_{io_};
   udp::endpoint sender_;
-  Bytes datagram_ = Bytes(kMaxMessage);
+  Bytes datagram_ = Bytes(ip::kMaxMessageSize);
   std::uint16_t tcpPort_ = 0;
   std::uint16_t udpPort_ = 0;
   std::set<std::shared_ptr<TcpPeer>> tcpPeers_;

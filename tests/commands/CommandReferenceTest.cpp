@@ -45,47 +45,47 @@ const std::vector<std::string> kReadAnyMemberRequest = {"variable_array_index [i
 const std::vector<std::string> kWriteAnyMemberRequestHead = {"variable_array_index [info, index]",
                                                              "constant 251"};
 
-std::vector<std::string> statusAnd(std::vector<std::string> items) {
+std::vector<std::string> withStatusNames(std::vector<std::string> items) {
   items.insert(items.begin(), {"response_code", "device_status"});
   return items;
 }
 
 std::vector<std::string> anyMemberReply(std::string selected) {
-  return statusAnd({"variable_array_index", "constant 251", std::move(selected)});
+  return withStatusNames({"variable_array_index", "constant 251", std::move(selected)});
 }
 
 // clang-format off
 const Scenario kScenarios[] = {
     {"element 1 of dynamic_variables missing", {RemoveElement{"dynamic_variables", 1}}, std::nullopt,
-     "read_pv", 0, {}, statusAnd({"Nothing", "Nothing"}),
+     "read_pv", 0, {}, withStatusNames({"Nothing", "Nothing"}),
      {"11/98/0101/UNI_commands.ddl: 156,132: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 156,132: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 156, 94: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 156, 94: reference evaluates to Nothing"}},
     {"element 2 of dynamic_variables missing", {RemoveElement{"dynamic_variables", 2}}, std::nullopt,
      "read_dynamic_variables_and_pv_current", 0, {},
-     statusAnd({"analog_value", "prime_unit", "sensor_value", "Nothing", "Nothing"}),
+     withStatusNames({"analog_value", "prime_unit", "sensor_value", "Nothing", "Nothing"}),
      {"11/98/0101/UNI_commands.ddl: 214, 48: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 214, 48: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 213, 48: reference evaluates to Nothing",
       "11/98/0101/UNI_commands.ddl: 213, 48: reference evaluates to Nothing"}},
     {"RANGE_UNITS of pv is a menu", {RedirectMember{"pv", "RANGE_UNITS", "root_menu", ItemKind::kMenu}}, std::nullopt,
      "write_pv_range_values", 0, {"Nothing [info]", "input_upper_value", "input_lower_value"},
-     statusAnd({"Nothing [info]", "input_upper_value", "input_lower_value"}),
+     withStatusNames({"Nothing [info]", "input_upper_value", "input_lower_value"}),
      {"11/98/0101/CP_commands.ddl:  51, 48: reference must evaluate to variable",
       "11/98/0101/CP_commands.ddl:  57, 48: reference must evaluate to variable"}},
     {"DIGITAL_UNITS of pv is a collection", {RedirectMember{"pv", "DIGITAL_UNITS", "sv", ItemKind::kCollection}}, std::nullopt,
-     "write_pv_units", 0, {"Nothing"}, statusAnd({"Nothing"}),
+     "write_pv_units", 0, {"Nothing"}, withStatusNames({"Nothing"}),
      {"11/98/0101/CP_commands.ddl: 178, 48: reference must evaluate to variable",
       "11/98/0101/CP_commands.ddl: 183, 78: reference must evaluate to variable"}},
     {"UPPER_RANGE_VALUE of pv missing", {RemoveMember{"pv", "UPPER_RANGE_VALUE"}}, std::nullopt,
      "read_pv_output_info", 0, {},
-     statusAnd({"analog_alarm_code", "input_transfer_function", "input_units", "Nothing",
+     withStatusNames({"analog_alarm_code", "input_transfer_function", "input_units", "Nothing",
                 "input_lower_value", "sensor_damping_value", "write_protect", "private_label_distributor"}),
      {"11/98/0101/UNI_commands.ddl: 439, 48: reference evaluates to Nothing"}},
     {"LOWER_RANGE_VALUE of pv missing", {RemoveMember{"pv", "LOWER_RANGE_VALUE"}}, std::nullopt,
      "write_pv_range_values", 0, {"input_units [info]", "input_upper_value", "Nothing"},
-     statusAnd({"input_units [info]", "input_upper_value", "Nothing"}),
+     withStatusNames({"input_units [info]", "input_upper_value", "Nothing"}),
      {"11/98/0101/CP_commands.ddl:  51,132: reference evaluates to Nothing",
       "11/98/0101/CP_commands.ddl:  57,132: reference evaluates to Nothing"}},
     {"index 18 selects simulation_value", {}, Value::Integer(18),
@@ -112,7 +112,7 @@ const Scenario kScenarios[] = {
      kReadAnyMember, 0, kReadAnyMemberRequest, anyMemberReply("root_menu (menu)"), {}},
     {"the coded transactions are plain references", {RemoveElement{"dynamic_variables", 1}}, Value::Integer(0),
      kWriteAnyMember, 16, {"constant 137", "unitLC5", "lc5OnThreshold"},
-     statusAnd({"constant 137", "unitLC5", "lc5OnThreshold"}),
+     withStatusNames({"constant 137", "unitLC5", "lc5OnThreshold"}),
      {"11/98/0101/V0_Korvan-Basic_base.ddl:  97, 24: reference evaluates to Nothing",
       "11/98/0101/V0_Korvan-Basic_base.ddl: 105, 24: reference evaluates to Nothing"}},
 };

@@ -52,7 +52,7 @@ void PrintTo(const StatusVariableCase& c, std::ostream* out) {
 constexpr std::string_view kDeviceStatusHelpEnglish =
     "Field Device Status- Data indicating that the Field Device has detected condition(s) in the Field Device relating to: its hardware / the validity of a variable / its operating status / an internal process.";
 
-const std::vector<std::int32_t> kDeviceSpecific = {8, 9, 10};
+const std::vector<std::int32_t> kDeviceSpecificClasses = {8, 9, 10};
 
 const std::vector<StatusVariableCase>& statusCases() {
   // clang-format off
@@ -67,7 +67,7 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "A modification has been made to the configuration of the field device|fr|La configuration a changé|de|Feldgerät Konfiguration wurde verändert", {kMisc, kIgnoreInTemporaryMaster}},
           {0x80, "Field device has malfunctioned due to a hardware error or failure|fr|Mauvais fonctionnement instr.|de|Fehlfunktion Feldgerät: Gerätefehler oder Ausfall|kt|fwi-rudodebaisuha ha-dowheaera- mataha kosyounotame seizyounidousasimasenn", {kMoreStatus}},
       }},
-      {"xmtr_specific_status_0", "Failure state 0|de|Ausfallstatus 0", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_0", "Failure state 0|de|Ausfallstatus 0", kDeviceSpecificClasses, 0x80, {
           {0x02, "Memory error|de|Speicher fehlerhaft"},
           {0x04, "Data error in EEPROM|de|Datenfehler im EEPROM"},
           {0x08, "Invalid configuration|de|ungültige Konfiguration"},
@@ -76,7 +76,7 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "Malfunction of transmitter 2|de|Messumformer 2 fehlerhaft"},
           {0x80, "Malfunction of transmitter 1|de|Messumformer 1 fehlerhaft"},
       }},
-      {"xmtr_specific_status_1", "Failure state 1|de|Ausfallstatus 1", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_1", "Failure state 1|de|Ausfallstatus 1", kDeviceSpecificClasses, 0x80, {
           {0x01, "VTQ message sensor 1 / IsFET 1 (IsFET leak current 1> 400 nA)|de|VTQ-Meldung Sensor 1/IsFET-Leckstrom 1>400 nA"},
           {0x02, "VTQ message sensor 2 / IsFET 2 (IsFET leak current 1> 400 nA)|de|VTQ-Meldung Sensor 2/IsFET-Leckstrom 2>400 nA"},
           {0x04, "Temperature sensor 1 defective|de|Temperaturfühler 1 fehlerhaft"},
@@ -86,7 +86,7 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "Assembly has not reached measuring position|de|Armatur hat Messposition nicht erreicht"},
           {0x80, "Revolver does not turn|de|Revolver dreht nicht"},
       }},
-      {"xmtr_specific_status_2", "Failure state 2|de|Ausfallstatus 2", kDeviceSpecific, 0x40, {
+      {"xmtr_specific_status_2", "Failure state 2|de|Ausfallstatus 2", kDeviceSpecificClasses, 0x40, {
           {0x01, "Revolver end position recognition defective|de|Revolver Endlagererkennung fehlerhaft"},
           {0x02, "Data error in RVN EEPROM|de|Datenfehler in RVN-EEPROM"},
           {0x08, "Delta limit exceeded|de|Delta-Schwelle überschritteny"},
@@ -94,14 +94,14 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x20, "Buffer 1 empty|de|Puffer 1 leer"},
           {0x40, "Buffer 2 empty|de|Puffer 2 leer"},
       }},
-      {"xmtr_specific_status_3", "Failure state 3|de|Ausfallstatus 3", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_3", "Failure state 3|de|Ausfallstatus 3", kDeviceSpecificClasses, 0x80, {
           {0x01, "RVN programme interrupted|de|RVN-Programm abgebrochen"},
           {0x08, "Compressed air failure|de|Druckluftausfall"},
           {0x10, "Water failure|de|Wasserausfall"},
           {0x40, "VTQ fault reference electrode 1|de|VTQ-Meldung Referenzelektrode 1"},
           {0x80, "VTQ fault reference electrode 2|de|VTQ-Meldung Referenzelektrode 2"},
       }},
-      {"xmtr_specific_status_4", "Failure state 4|de|Ausfallstatus 4", kDeviceSpecific, 0x40, {
+      {"xmtr_specific_status_4", "Failure state 4|de|Ausfallstatus 4", kDeviceSpecificClasses, 0x40, {
           {0x01, "Outside set slope range for sensor 1|de|eingestellter Steiheitsbereich Sensor 1 verlassen"},
           {0x02, "Outside set zero point for sensor 1|de|eingestellter Nullpunktsbereich Sensor 1 verlassen"},
           {0x04, "Outside set offset range for sensor 1|de|eingestellter Offsetbereich Sensor 1 verlassen"},
@@ -110,14 +110,14 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x20, "Outside set offset range for sensor 2|de|eingestellter Offsetbereich Sensor 2 verlassen"},
           {0x40, "Delta limit exceeded|de|Delta-Schwelle überschritten"},
       }},
-      {"xmtr_specific_status_5", "Failure state 5|de|Ausfallstatus 5", kDeviceSpecific, 0x20, {
+      {"xmtr_specific_status_5", "Failure state 5|de|Ausfallstatus 5", kDeviceSpecificClasses, 0x20, {
           {0x01, "MRL / electrode status of sensor 1 bad|de|MRL / Elektrodenzustand 1 schlecht"},
           {0x02, "MRL / electrode status of sensor 2 bad|de|MRL / Elektrodenzustand 2 schlecht"},
           {0x08, "Buffer difference of input 1 too small|de|Pufferdifferenz Kreis 1 zu gering"},
           {0x10, "Meas. value input 1 unstable|de|Messwert Kreis 1 nicht stabil"},
           {0x20, "Calibration aborted|de|Kalibrierung abgebrochen"},
       }},
-      {"xmtr_specific_status_6", "Failure state 6|de|Ausfallstatus 6", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_6", "Failure state 6|de|Ausfallstatus 6", kDeviceSpecificClasses, 0x80, {
           {0x01, "Buffer difference of input 2 too small|de|Pufferdifferenz Kreis 2 zu gering"},
           {0x02, "Meas. value input 2 unstable|de|Messwert Kreis 2 nicht stabil"},
           {0x04, "Cleaner almost empty|de|Reiniger fast leer"},
@@ -127,7 +127,7 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "Dosing time monitor|de|Dosierzeitalarm"},
           {0x80, "Measuring range of main parameter 1 undershot|de|Messbereich Hauptparameter 1 unterschritten"},
       }},
-      {"xmtr_specific_status_7", "Failure state 7|de|Ausfallstatus 7", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_7", "Failure state 7|de|Ausfallstatus 7", kDeviceSpecificClasses, 0x80, {
           {0x01, "Measuring range of main parameter 2 undershot|de|Messbereich Hauptparameter 2 unterschritten"},
           {0x02, "Measuring range of main parameter 1 exceeded|de|Messbereich Hauptparameter 1 überschritten"},
           {0x04, "Measuring range of main parameter 2 exceeded|de|Messbereich Hauptparameter 2 überschritten"},
@@ -137,7 +137,7 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "Temperature measuring range 2 exceeded|de|Temperaturbereich 2 überschritten"},
           {0x80, "Current output 1 below range|de|Strombereich Stromausgang 1 unterschritten"},
       }},
-      {"xmtr_specific_status_8", "Failure state 8|de|Ausfallstatus 8", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_8", "Failure state 8|de|Ausfallstatus 8", kDeviceSpecificClasses, 0x80, {
           {0x01, "Current output 1 above range|de|Strombereich Stromausgang1 überschritten"},
           {0x02, "Current output 2 below range|de|Strombereich Stromausgang 2 unterschritten"},
           {0x04, "Current output 2 above range|de|Strombereich Stromausgang 2 überschritten"},
@@ -147,44 +147,44 @@ const std::vector<StatusVariableCase>& statusCases() {
           {0x40, "Setpoint exceeded controller / limit contactor 4|de|Sollwert Regler / Grenzwertgeber 4 überschritten"},
           {0x80, "Setpoint exceeded controller / limit contactor 5|de|Sollwert Regler / Grenzwertgeber 5 überschritten"},
       }},
-      {"xmtr_specific_status_9", "Failure state 9|de|Ausfallstatus 9", kDeviceSpecific, 0x10, {
+      {"xmtr_specific_status_9", "Failure state 9|de|Ausfallstatus 9", kDeviceSpecificClasses, 0x10, {
           {0x02, "Temperature 1, table value undershot|de|Tabellenwert Temperatur 1 unterschritten"},
           {0x04, "Temperature 2, table value undershot|de|Tabellenwert Temperatur 2 unterschritten"},
           {0x08, "Temperature 1, table value exceeded|de|Tabellenwert Temperatur 1 überschritten"},
           {0x10, "Temperature 2, table value exceeded|de|Tabellenwert Temperatur 2 überschritten"},
       }},
-      {"xmtr_specific_status_10", "Failure state 10|de|Ausfallstatus 10", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_10", "Failure state 10|de|Ausfallstatus 10", kDeviceSpecificClasses, 0x80, {
           {0x01, "Range for current output 1 too small|de|Stromausgangsbereich 1 zu klein"},
           {0x02, "Range for current output 2 too small|de|Stromausgangsbereich 2 zu klein"},
           {0x40, "Delta limit buffer 1 exceeded|de|Delta-Schwelle Puffer 1 überschritten"},
           {0x80, "Delta limit buffer 2 exceeded|de|Delta-Schwelle Puffer 2 überschritten"},
       }},
-      {"xmtr_specific_status_11", "Function control 1|de|Funktionskontrolle 1", kDeviceSpecific, 0x04, {
+      {"xmtr_specific_status_11", "Function control 1|de|Funktionskontrolle 1", kDeviceSpecificClasses, 0x04, {
           {0x04, "RVN service switch active|de|RVN-Serviceschalter aktiv"},
       }},
-      {"xmtr_specific_status_12", "Function control 2|de|Funktionskontrolle 2", kDeviceSpecific, 0x20, {
+      {"xmtr_specific_status_12", "Function control 2|de|Funktionskontrolle 2", kDeviceSpecificClasses, 0x20, {
           {0x10, "Current simulation active|de|Stromsimulation aktiv"},
           {0x20, "Service function active|de|Servicefunktion aktiv"},
       }},
-      {"xmtr_specific_status_13", "Function control 3|de|Funktionskontrolle 3", kDeviceSpecific, 0x04, {
+      {"xmtr_specific_status_13", "Function control 3|de|Funktionskontrolle 3", kDeviceSpecificClasses, 0x04, {
           {0x04, "Download active|de|Download aktiv"},
       }},
-      {"xmtr_specific_status_14", "Function control 4|de|Funktionskontrolle 4", kDeviceSpecific, 0x20, {
+      {"xmtr_specific_status_14", "Function control 4|de|Funktionskontrolle 4", kDeviceSpecificClasses, 0x20, {
           {0x10, "Download error|de|Download-Fehler"},
           {0x20, "DAT updownload error|de|Datenfehler DAT-Baustein"},
       }},
-      {"xmtr_specific_status_19", "Maintainance request 1|de|Wartungsbedarf 1", kDeviceSpecific, 0x10, {
+      {"xmtr_specific_status_19", "Maintainance request 1|de|Wartungsbedarf 1", kDeviceSpecificClasses, 0x10, {
           {0x01, "GWN channel 1 alarm|de|GWN-Alarm Kanal 1"},
           {0x02, "GWN channel 2 alarm|de|GWN-Alarm Kanal 2"},
           {0x10, "Calibration timer run out|de|Kalibriertimer abgelaufen"},
       }},
-      {"xmtr_specific_status_20", "Maintainance request 2|de|Wartungsbedarf 2", kDeviceSpecific, 0x80, {
+      {"xmtr_specific_status_20", "Maintainance request 2|de|Wartungsbedarf 2", kDeviceSpecificClasses, 0x80, {
           {0x10, "Dynamic range of pH convertor 1 exceeded|de|Dynamik-Bereich pH-Wandler 1 überschritten"},
           {0x20, "Dynamic range of pH convertor 2 exceeded|de|Dynamik-Bereich pH-Wandler 2 überschritten"},
           {0x40, "Dynamic range of reference convertor 1 exceeded|de|Dynamik-Bereich Referenz-Wandler 1 überschritten"},
           {0x80, "Dynamic range of reference convertor 2 exceeded|de|Dynamik-Bereich Referenz-Wandler 2 überschritten"},
       }},
-      {"xmtr_specific_status_21", "Maintainance request 3|de|Wartungsbedarf 3", kDeviceSpecific, 0x40, {
+      {"xmtr_specific_status_21", "Maintainance request 3|de|Wartungsbedarf 3", kDeviceSpecificClasses, 0x40, {
           {0x01, "VTQ message IsFET sensor 1 (IsFET leak current 1>200 nA)|de|VTQ-Meldung IsFET-Sensor 1 (IsFET-Leckstrom 1>200 nA)"},
           {0x02, "VTQ message IsFET sensor 2 (IsFET leak current 2>200 nA)|de|VTQ-Meldung IsFET-Sensor 2 (IsFET-Leckstrom 2>200 nA)"},
           {0x08, "Current input 1 below range|de|Strombereich Stromeingang 1 unterschritten"},

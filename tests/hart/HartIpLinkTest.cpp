@@ -33,7 +33,7 @@
 #include "hart/Link.hpp"
 #include "hart/Servers.hpp"
 
-namespace dd::hart::test {
+namespace dd::hart::test::hartip {
 namespace {
 
 using namespace std::chrono_literals;
@@ -868,4 +868,4 @@ TEST_F(HartIpFixture, OpenRefusesWhatCannotWork) {
 }
 
 }  // namespace
-}  // namespace dd::hart::test
+}  // namespace dd::hart::test::hartip

@@ -34,7 +34,7 @@
 #include "hart/Link.hpp"
 #include "hart/Servers.hpp"
 
-namespace dd::hart::test {
+namespace dd::hart::test::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -478,4 +478,4 @@ TEST_P(LineTest, ClientTakesTheReplyAndRetriesAGarbledOne) {
 }
 
 }  // namespace
-}  // namespace dd::hart::test
+}  // namespace dd::hart::test::serial

@@ -128,15 +128,15 @@ void PrintTo(const ChainedElements& c, std::ostream* out) {
 }
 
 const std::string kV0 = "11/98/0101/V0_Korvan-Basic_base.ddl: ";
-const std::string kNothing = ": reference evaluates to Nothing";
+const std::string kEvaluatesToNothing = ": reference evaluates to Nothing";
 
 // clang-format off
 const ChainedElements kChainedElements[] = {
     {"member LOWER_SENSOR_LIMIT missing", {RemoveMember{"pv", "LOWER_SENSOR_LIMIT"}},
-     variableArrayWith({{145, "not set"}}), {kV0 + "236, 46" + kNothing}},
+     variableArrayWith({{145, "not set"}}), {kV0 + "236, 46" + kEvaluatesToNothing}},
     {"element 1 of dynamic_variables missing", {RemoveElement{"dynamic_variables", 1}},
      variableArrayWith({{145, "not set"}, {146, "not set"}}),
-     {kV0 + "236, 46" + kNothing, kV0 + "236, 46" + kNothing, kV0 + "237, 46" + kNothing, kV0 + "237, 46" + kNothing}},
+     {kV0 + "236, 46" + kEvaluatesToNothing, kV0 + "236, 46" + kEvaluatesToNothing, kV0 + "237, 46" + kEvaluatesToNothing, kV0 + "237, 46" + kEvaluatesToNothing}},
     {"a member that is no variable is taken as it is", {RedirectMember{"pv", "UPPER_SENSOR_LIMIT", "root_menu", ItemKind::kMenu}},
      variableArrayWith({{146, "root_menu (menu)"}}), {}},
 };

@@ -16,7 +16,7 @@
 namespace dd::testing {
 namespace {
 
-constexpr int kRounds = 40;
+constexpr int kUnloadRounds = 40;
 constexpr int kWarmUp = 5;
 
 // Whether the file is mapped into this process (the loader's view, not the runtime's).
@@ -34,7 +34,7 @@ TEST(UnloadTest, LoadUseReleaseAndUnloadAgainAndAgain) {
   std::size_t heapAfterWarmUp = 0;
   std::size_t heapAtEnd = 0;
   std::string firstDigest;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kUnloadRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     {
       auto component = rt::Component::load(componentFile());
@@ -51,9 +51,9 @@ TEST(UnloadTest, LoadUseReleaseAndUnloadAgainAndAgain) {
     EXPECT_FALSE(mapped(componentFile())) << "the loader kept the component mapped";
     const std::size_t heap = mallinfo2().uordblks;
     if (round == kWarmUp) heapAfterWarmUp = heap;
-    if (round == kRounds - 1) heapAtEnd = heap;
+    if (round == kUnloadRounds - 1) heapAtEnd = heap;
   }
-  std::cout << "unload: " << kRounds << " rounds of load, session, release and unload; heap "
+  std::cout << "unload: " << kUnloadRounds << " rounds of load, session, release and unload; heap "
             << heapAfterWarmUp << " bytes after round " << kWarmUp << ", " << heapAtEnd
             << " after the last\n";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

@@ -78,7 +78,7 @@ TEST_F(PreparedComponentTest, CodeTablesAreLocalEnumerationsInStoredOrder) {
   }
 }
 
-struct Row {
+struct CodeRow {
   std::string_view table;
   std::int32_t value;
   std::string_view description;
@@ -86,7 +86,7 @@ struct Row {
 };
 
 // clang-format off
-const Row kTellingRows[] = {
+const CodeRow kTellingRows[] = {
     {"units_code", 248, "mS/m", ""},
     {"units_code", 247, "µS/m", ""},
     {"units_code", 242, "MOhm'cm", ""},

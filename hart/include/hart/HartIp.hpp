@@ -17,6 +17,8 @@ namespace dd::hart::ip {
 
 inline constexpr std::uint8_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 8;
+/// The largest message, header included: its byte count has 16 bits.
+inline constexpr std::size_t kMaxMessageSize = 65535;
 inline constexpr std::uint16_t kDefaultPort = 5094;
 
 enum class MessageType : std::uint8_t {

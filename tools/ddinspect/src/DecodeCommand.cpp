@@ -32,7 +32,7 @@ struct DecodeOptions {
   BuildOptions build;
 };
 
-constexpr const char* kOperations[] = {"read", "write", "command"};
+constexpr const char* kOperationNames[] = {"read", "write", "command"};
 
 std::string frameTypeWord(dd::hart::FrameType type) {
   switch (type) {
@@ -65,7 +65,7 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-std::string trimmed(const std::string& line) {
+std::string trimmedLine(const std::string& line) {
   const auto first = line.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   const auto last = line.find_last_not_of(" \t\r\n");
@@ -127,7 +127,7 @@ Json commandJson(const DecodedTelegram& telegram) {
   const auto& command = *telegram.command;
   out["name"] = command.name;
   out["operation"] = command.operation >= 0 && command.operation < 3
-                         ? Json(kOperations[command.operation])
+                         ? Json(kOperationNames[command.operation])
                          : Json(command.operation);
   out["transactions"] = command.transactions.size();
   return out;
@@ -404,7 +404,7 @@ void decodeStdin(Session& session, ViewContext& context, dd::device::CommandLayo
   std::string line;
   while (std::getline(std::cin, line)) {
     ++lineNumber;
-    const std::string text = trimmed(line);
+    const std::string text = trimmedLine(line);
     if (text.empty() || text.starts_with('#')) continue;
     try {
       const auto bytes = frameBytes(text);

@@ -94,7 +94,7 @@ std::string endingOf(const dd::host::MethodRun& run) {
   return "completed";
 }
 
-Json valueJson(const dd::Value& value) {
+Json valueTextJson(const dd::Value& value) {
   return Json{{"kind", dd::Value::kindName(value.kind())}, {"value", valueText(value)}};
 }
 
@@ -119,8 +119,8 @@ Json describeRun(const std::string& method, const dd::host::MethodScript& script
     if (call.name == "SaveValues") {
       Json values = Json::object();
       for (const auto& [name, value] : call.saved) {
-        values[name] = valueJson(value);
-        saved[name] = valueJson(value);
+        values[name] = valueTextJson(value);
+        saved[name] = valueTextJson(value);
       }
       entry["saved"] = values;
     }

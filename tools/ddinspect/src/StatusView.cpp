@@ -8,11 +8,10 @@
 
 #include "HostCodes.hpp"
 #include "Session.hpp"
+#include "hostmodel/TypeCode.hpp"
 
 namespace ddinspect {
 namespace {
-
-constexpr std::int32_t kBitEnumerated = 5;
 
 std::string recordText(const Json& record) {
   std::string text = record["kindName"].is_null() ? std::string("output kind not set")
@@ -36,7 +35,7 @@ Json decodeStatus(ViewContext& context, const std::string& name, std::uint8_t va
   const auto variable = host.buildVariable(name);
   const auto& type = variable->type();
   const std::optional<std::int32_t> code = type ? type->code() : std::nullopt;
-  if (code != kBitEnumerated) {
+  if (code != dd::TypeCode::kBitEnumerated) {
     throw UsageError(name + " is no status byte: its type is " +
                      (code ? "code " + std::to_string(*code) : std::string("not set")) +
                      ", not BIT_ENUMERATED (5)");

@@ -32,7 +32,7 @@ std::optional<Format> printfFormat(const std::string& display) {
   return Format{"%" + match[1].str() + (whole ? "ll" : "") + conversion, conversion};
 }
 
-std::string trimmed(std::string text) {
+std::string withoutLeadingSpaces(std::string text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }
@@ -57,7 +57,7 @@ std::string formatted(const std::optional<std::string>& display, const dd::Value
   } else {
     std::snprintf(text, sizeof text, format->printf.c_str(), number);
   }
-  return trimmed(text);
+  return withoutLeadingSpaces(text);
 }
 
 }  // namespace
