@@ -16,6 +16,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(dd_options INTERFACE -Wno-restrict)
 endif()
+# GCC's variable tracking at assignments makes an optimized build with debug information a
+# fifth slower to compile. Without it the debugger still has lines, types and variables,
+# though more of them "optimized out"; the trees built with debug information are those of
+# the tests and the main job, where compile time is what people wait for.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  target_compile_options(dd_options INTERFACE -fno-var-tracking-assignments)
+endif()
 if(DD_WARNINGS_AS_ERRORS)
   target_compile_options(dd_options INTERFACE -Werror)
 endif()
@@ -42,7 +49,7 @@ endif()
 # compiled, once a batch rather than once a file. Names with internal linkage are therefore
 # distinct within a target. -DCMAKE_UNITY_BUILD=OFF compiles file by file.
 set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target's sources in batches")
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources in one unity batch (0: all of a target)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch (0: all of a target)")
 
 # The compiler cache, when it is installed (-DDD_CCACHE=OFF goes without). Paths below the
 # source folder are hashed relative to it, and the debug information names them relative to
