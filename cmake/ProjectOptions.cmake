@@ -52,13 +52,14 @@ set(CMAKE_UNITY_BUILD ON CACHE BOOL "Compile each target's sources in batches")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch (0: all of a target)")
 
 # The compiler cache, when it is installed (-DDD_CCACHE=OFF goes without). Paths below the
-# source folder are hashed relative to it, and the debug information names them relative to
-# it, so that a clone in another folder hits what this one compiled.
+# source folder are hashed relative to it, and __FILE__ and the debug information name files
+# relative to it ("tests/host/CallRecorderTest.cpp"), so that a clone in another folder hits
+# what this one compiled.
 find_program(DD_CCACHE ccache)
 if(DD_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${DD_CCACHE})
-  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 
 # dd_embed_file(<target> <file> <symbol>): compiles the bytes of <file> into <target> as
