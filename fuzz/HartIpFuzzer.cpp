@@ -5,8 +5,9 @@
 //
 // Properties: a message that decodes re-encodes to exactly its bytes; the reader, however
 // the stream is cut, answers the messages that walking the stream header by header finds,
-// in order, and stops at the same bad header; a session initiate body that decodes
-// re-encodes to its first five bytes.
+// in order, and stops at the same bad header, both as a client reads (version 1 only) and
+// as a server does (any header framed by its byte count); a session initiate body that
+// decodes re-encodes to its first five bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -49,17 +50,17 @@ void checkMessage(const ip::Message& message, Bytes bytes) {
 
 // What a reader must answer: the stream walked header by header, up to the first bad
 // header (included) or the first incomplete message (left out).
-std::vector<dd::hart::Result<ip::Message>> walk(Bytes stream) {
+std::vector<dd::hart::Result<ip::Message>> walk(Bytes stream, ip::HeaderCheck check) {
   std::vector<dd::hart::Result<ip::Message>> found;
   while (stream.size() >= ip::kHeaderSize) {
-    const auto header = ip::decodeHeader(stream);
+    const auto header = ip::decodeHeader(stream, check);
     if (!header) {
       found.emplace_back(header.error());
       break;
     }
     if (stream.size() < header->byteCount) break;
     const auto bytes = stream.first(header->byteCount);
-    auto message = ip::decodeMessage(bytes);
+    auto message = ip::decodeMessage(bytes, check);
     expect(message.ok(), "a message with a good header and all its bytes does not decode");
     checkMessage(*message, bytes);
     found.push_back(std::move(message));
@@ -68,9 +69,9 @@ std::vector<dd::hart::Result<ip::Message>> walk(Bytes stream) {
   return found;
 }
 
-void read(Bytes stream, std::uint8_t cut,
-          const std::vector<dd::hart::Result<ip::Message>>& wanted) {
-  ip::MessageReader reader;
+void read(Bytes stream, std::uint8_t cut, ip::HeaderCheck check) {
+  const auto wanted = walk(stream, check);
+  ip::MessageReader reader(check);
   std::size_t got = 0;
   bool broken = false;
   dd::fuzz::inPieces(stream, cut, [&](Bytes piece) {
@@ -100,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes stream(data + 1, size - 1);
   if (const auto message = ip::decodeMessage(stream)) checkMessage(*message, stream);
   checkSessionInitiate(stream);
-  read(stream, cut, walk(stream));
+  read(stream, cut, ip::HeaderCheck::kVersion1Only);
+  read(stream, cut, ip::HeaderCheck::kFrameOnly);
   return 0;
 }

@@ -49,9 +49,11 @@ std::string statusText(std::uint8_t status) {
       {status::kTooFewDataBytes, "too few data bytes"},
       {status::kDeviceSpecificError, "device-specific command error"},
       {status::kSetToNearest, "set to nearest possible value"},
+      {status::kSecurityNotInitialized, "security not initialized"},
       {status::kVersionNotSupported, "version not supported"},
       {status::kAllSessionsInUse, "all sessions in use"},
       {status::kSessionAlreadyExists, "session already exists"},
+      {status::kCommandNotImplemented, "command not implemented"},
   };
   for (const Entry& entry : kTexts) {
     if (entry.status == status) return entry.text;
@@ -81,20 +83,17 @@ Result<std::vector<std::uint8_t>> encodeMessage(const Message& message) {
   return out;
 }
 
-Result<Header> decodeHeader(std::span<const std::uint8_t> bytes) {
+HeaderFault headerFault(const Header& header) {
+  if (header.version != kVersion) return HeaderFault::kOtherVersion;
+  if (!knownType(static_cast<std::uint8_t>(header.type))) return HeaderFault::kUnknownType;
+  if (!knownId(static_cast<std::uint8_t>(header.id))) return HeaderFault::kUnknownId;
+  return HeaderFault::kNone;
+}
+
+Result<Header> decodeHeader(std::span<const std::uint8_t> bytes, HeaderCheck check) {
   if (bytes.size() < kHeaderSize) {
     return makeError(Errc::kTruncated,
                      "a message header has 8 bytes, " + std::to_string(bytes.size()) + " present");
-  }
-  if (bytes[0] != kVersion) {
-    return makeError(Errc::kBadMessage,
-                     "version " + std::to_string(bytes[0]) + " is not supported (version 1 only)");
-  }
-  if (!knownType(bytes[1])) {
-    return makeError(Errc::kBadMessage, "message type " + std::to_string(bytes[1]) + " is unknown");
-  }
-  if (!knownId(bytes[2])) {
-    return makeError(Errc::kBadMessage, "message id " + std::to_string(bytes[2]) + " is unknown");
   }
   Header header{
       .version = bytes[0],
@@ -104,6 +103,21 @@ Result<Header> decodeHeader(std::span<const std::uint8_t> bytes) {
       .sequence = readU16(bytes.subspan(4)),
       .byteCount = readU16(bytes.subspan(6)),
   };
+  if (check == HeaderCheck::kVersion1Only) {
+    switch (headerFault(header)) {
+      case HeaderFault::kOtherVersion:
+        return makeError(Errc::kBadMessage, "version " + std::to_string(bytes[0]) +
+                                                " is not supported (version 1 only)");
+      case HeaderFault::kUnknownType:
+        return makeError(Errc::kBadMessage,
+                         "message type " + std::to_string(bytes[1]) + " is unknown");
+      case HeaderFault::kUnknownId:
+        return makeError(Errc::kBadMessage,
+                         "message id " + std::to_string(bytes[2]) + " is unknown");
+      case HeaderFault::kNone:
+        break;
+    }
+  }
   if (header.byteCount < kHeaderSize) {
     return makeError(Errc::kBadByteCount, "byte count " + std::to_string(header.byteCount) +
                                               " is less than the header's 8 bytes");
@@ -111,8 +125,8 @@ Result<Header> decodeHeader(std::span<const std::uint8_t> bytes) {
   return header;
 }
 
-Result<Message> decodeMessage(std::span<const std::uint8_t> bytes) {
-  auto header = decodeHeader(bytes);
+Result<Message> decodeMessage(std::span<const std::uint8_t> bytes, HeaderCheck check) {
+  auto header = decodeHeader(bytes, check);
   if (!header) return header.error();
   const std::size_t size = header->byteCount;
   if (bytes.size() != size) {
@@ -127,20 +141,20 @@ Result<Message> decodeMessage(std::span<const std::uint8_t> bytes) {
 void MessageReader::feed(std::span<const std::uint8_t> bytes) {
   // After a bad header the stream is lost: keep that header, so that next() keeps saying so,
   // and nothing more.
-  if (buffer_.size() >= kHeaderSize && !decodeHeader(buffer_)) return;
+  if (buffer_.size() >= kHeaderSize && !decodeHeader(buffer_, check_)) return;
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
 std::optional<Result<Message>> MessageReader::next() {
   if (buffer_.size() < kHeaderSize) return std::nullopt;
-  auto header = decodeHeader(buffer_);
+  auto header = decodeHeader(buffer_, check_);
   if (!header) {
     buffer_.resize(kHeaderSize);
     return Result<Message>(header.error());
   }
   const std::size_t size = header->byteCount;
   if (buffer_.size() < size) return std::nullopt;
-  auto message = decodeMessage(std::span<const std::uint8_t>(buffer_).first(size));
+  auto message = decodeMessage(std::span<const std::uint8_t>(buffer_).first(size), check_);
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(size));
   return message;
 }

@@ -191,6 +191,31 @@ TEST(HartIpReader, ABadHeaderLosesTheStream) {
   EXPECT_LE(reader.pending(), kHeaderSize);
 }
 
+// A server frames what it cannot serve by the byte count, so that it can answer it and read
+// on; only a byte count below the header loses the stream.
+TEST(HartIpReader, AServerFramesHeadersItDoesNotKnow) {
+  MessageReader reader(HeaderCheck::kFrameOnly);
+  reader.feed(hexBytes("02 00 00 00 00 01 00 0D 01 00 00 EA 60"));  // version 2
+  reader.feed(hexBytes("01 07 03 00 00 02 00 08"));                 // message type 7
+  reader.feed(hexBytes("01 00 09 00 00 03 00 09 FF"));              // message id 9
+  reader.feed(encoded(messageOf(MessageType::Request, MessageId::KeepAlive, 4)));
+  reader.feed(hexBytes("01 00 02 00 00 05 00 04"));  // byte count 4
+
+  const HeaderFault faults[] = {HeaderFault::kOtherVersion, HeaderFault::kUnknownType,
+                                HeaderFault::kUnknownId, HeaderFault::kNone};
+  for (std::uint16_t sequence = 1; sequence <= 4; ++sequence) {
+    SCOPED_TRACE("message " + std::to_string(sequence));
+    auto result = reader.next();
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ((*result)->header.sequence, sequence);
+    EXPECT_EQ(headerFault((*result)->header), faults[sequence - 1]);
+  }
+  auto lost = reader.next();
+  ASSERT_TRUE(lost);
+  ASSERT_FALSE(*lost);
+  EXPECT_EQ(lost->error().code, Errc::kBadByteCount);
+}
+
 TEST(HartIpReader, WaitsForTheWholeMessage) {
   MessageReader reader;
   const Bytes bytes =

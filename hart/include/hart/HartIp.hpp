@@ -43,9 +43,15 @@ inline constexpr std::uint8_t kInvalidSelection = 2;
 inline constexpr std::uint8_t kTooFewDataBytes = 5;
 inline constexpr std::uint8_t kDeviceSpecificError = 6;
 inline constexpr std::uint8_t kSetToNearest = 8;  ///< session initiate: timer changed
+/// Session initiate of version 2 to a server that serves version 1 only: the client may
+/// start a version 1 session on a new connection.
+inline constexpr std::uint8_t kSecurityNotInitialized = 9;
+/// A message of another version; the answer carries the version the server speaks.
 inline constexpr std::uint8_t kVersionNotSupported = 14;
 inline constexpr std::uint8_t kAllSessionsInUse = 15;
 inline constexpr std::uint8_t kSessionAlreadyExists = 16;
+/// A message id the server does not know.
+inline constexpr std::uint8_t kCommandNotImplemented = 64;
 }  // namespace status
 
 /// The meaning of a header status, for messages ("all sessions in use").
@@ -69,16 +75,34 @@ struct Message {
 /// The message's bytes, byte count filled in. Fails for a body that does not fit.
 Result<std::vector<std::uint8_t>> encodeMessage(const Message& message);
 
-/// Reads a header from the first 8 bytes. Fails for a version other than 1, an unknown
-/// message type or id, or a byte count below 8.
-Result<Header> decodeHeader(std::span<const std::uint8_t> bytes);
+/// What a side that speaks version 1 does with a header of another version, or with an
+/// unknown message type or id.
+enum class HeaderCheck : std::uint8_t {
+  /// Refuses it: the peer speaks something else (a client).
+  kVersion1Only,
+  /// Frames the message by its byte count and leaves the header to the caller, who answers
+  /// it (a server). `headerFault` says what is wrong with it.
+  kFrameOnly,
+};
+
+/// What makes a framed header one that version 1 does not define.
+enum class HeaderFault : std::uint8_t { kNone, kOtherVersion, kUnknownType, kUnknownId };
+HeaderFault headerFault(const Header& header);
+
+/// Reads a header from the first 8 bytes. Fails for fewer bytes or a byte count below 8 (no
+/// way to find the message's end); with kVersion1Only also for a version other than 1 or an
+/// unknown message type or id.
+Result<Header> decodeHeader(std::span<const std::uint8_t> bytes,
+                            HeaderCheck check = HeaderCheck::kVersion1Only);
 
 /// Reads one message that fills `bytes` exactly (as a UDP datagram does).
-Result<Message> decodeMessage(std::span<const std::uint8_t> bytes);
+Result<Message> decodeMessage(std::span<const std::uint8_t> bytes,
+                              HeaderCheck check = HeaderCheck::kVersion1Only);
 
 /// Splits messages out of a TCP stream.
 class MessageReader {
  public:
+  explicit MessageReader(HeaderCheck check = HeaderCheck::kVersion1Only) : check_(check) {}
   void feed(std::span<const std::uint8_t> bytes);
   /// The next whole message or the error that makes the stream unusable (a bad header: the
   /// reader cannot find the next message after it), or nullopt while more bytes are needed.
@@ -86,6 +110,7 @@ class MessageReader {
   std::size_t pending() const noexcept { return buffer_.size(); }
 
  private:
+  HeaderCheck check_;
   std::vector<std::uint8_t> buffer_;
 };
 
