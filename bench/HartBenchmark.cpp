@@ -1,16 +1,25 @@
 // The wire layer and the links: telegrams encoded and decoded per second, with layouts from
 // the component's command descriptions, and round trips per second to the simulated
-// transmitter over loopback TCP and UDP.
+// transmitter over loopback TCP and UDP, one at a time and two sent together.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
+#include <vector>
+
+#include <asio/buffer.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
 
 #include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
 #include "device/CommandLayouts.hpp"
 #include "device/WireValues.hpp"
 #include "hart/Frame.hpp"
+#include "hart/HartIp.hpp"
 #include "hart/Layout.hpp"
 #include "hart/Reply.hpp"
 #include "host/ReferenceHost.hpp"
@@ -99,5 +108,58 @@ BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_tcp, Transport::Tcp)
 BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// Two command 0 requests written together on one HART-IP connection, then both answers
+// read: the second answer must not wait for the first to be acknowledged.
+void BM_PipelinedPair(benchmark::State& state) {
+  RunningSimulator simulator;
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  socket.connect({asio::ip::make_address("127.0.0.1"), simulator.tcpPort()});
+  const auto messageOf = [](hart::ip::MessageId id, std::uint16_t sequence,
+                            std::vector<std::uint8_t> body) {
+    hart::ip::Message message;
+    message.header.id = id;
+    message.header.sequence = sequence;
+    message.body = std::move(body);
+    return *hart::ip::encodeMessage(message);
+  };
+  asio::write(socket, asio::buffer(messageOf(hart::ip::MessageId::SessionInitiate, 1,
+                                             hart::ip::encodeSessionInitiate({}))));
+  hart::Frame command0;
+  command0.type = hart::FrameType::Request;
+  command0.address = hart::Address::polling(0);
+  command0.command = 0;
+  std::vector<std::uint8_t> pair =
+      messageOf(hart::ip::MessageId::TokenPassingPdu, 2, *hart::encodeFrame(command0));
+  const auto second =
+      messageOf(hart::ip::MessageId::TokenPassingPdu, 3, *hart::encodeFrame(command0));
+  pair.insert(pair.end(), second.begin(), second.end());
+
+  hart::ip::MessageReader reader;
+  std::vector<std::uint8_t> buffer(4096);
+  const auto awaitAnswers = [&](int count) {
+    while (count > 0) {
+      const std::size_t size = socket.read_some(asio::buffer(buffer));
+      reader.feed(std::span(buffer).first(size));
+      while (auto next = reader.next()) {
+        if (!*next) return false;
+        --count;
+      }
+    }
+    return true;
+  };
+  if (!awaitAnswers(1)) state.SkipWithError("no answer to the session initiate");
+  for (auto _ : state) {
+    asio::write(socket, asio::buffer(pair));
+    if (!awaitAnswers(2)) {
+      state.SkipWithError("a bad answer");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("pairs");
+}
+BENCHMARK(BM_PipelinedPair)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

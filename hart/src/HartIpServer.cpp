@@ -3,6 +3,12 @@
 // and port. Everything runs on the caller's io_context; the state that handlers reach lives
 // in a shared core, so that a handler still queued when the server object is gone finds it
 // stopped instead of freed.
+//
+// No peer can hold the server: sessions and connections are counted per client address, a
+// full session table makes room by the rules of HartIpServerOptions, a connection without a
+// session must start one soon, and a peer that does not read its answers is not read from
+// until it does. Every message whose header can be framed gets an answer, or is left
+// unanswered only where it is no request.
 
 #include <algorithm>
 #include <array>
@@ -40,6 +46,7 @@ using asio::ip::tcp;
 using asio::ip::udp;
 using Bytes = std::vector<std::uint8_t>;
 using Milliseconds = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 // After a failed accept (out of descriptors, say) the next one waits this long, so that the
 // loop does not spin.
@@ -73,8 +80,12 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   std::uint16_t udpPort() const { return udpPort_; }
   std::size_t sessionCount() const { return sessions_.load(); }
 
-  /// The answer to a request of a peer with (`inSession`) or without a session.
-  Answer answer(const ip::Message& request, bool inSession, bool overUdp);
+  /// The answer to a request of a peer at `address` with (`inSession`) or without a session.
+  Answer answer(const ip::Message& request, bool inSession, bool overUdp,
+                const asio::ip::address& address);
+  /// The answer to a message whose header version 1 does not define; none for a message
+  /// that is no request.
+  std::optional<ip::Message> answerFault(const ip::Message& message, ip::HeaderFault fault) const;
   void sessionStarted() { ++sessions_; }
   void sessionEnded() { --sessions_; }
   void forget(const std::shared_ptr<TcpPeer>& peer) { tcpPeers_.erase(peer); }
@@ -87,8 +98,16 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
     explicit UdpSession(asio::io_context& io) : timer(io) {}
     asio::steady_timer timer;
     Milliseconds inactivity{};
+    Clock::time_point lastHeard = Clock::now();
+    // Set by the first message after the initiate: the sender got the answer, so it is no
+    // forged address.
+    bool confirmed = false;
   };
 
+  std::size_t sessionsFrom(const asio::ip::address& address) const;
+  /// Ends a session to make room for a new one, when the rules allow; true when it did.
+  bool makeRoom();
+  void endUdpSession(std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found);
   Answer answerPdu(const ip::Message& request, ip::Message response);
   void accept();
   void receive();
@@ -117,7 +136,16 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
 class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
  public:
   TcpPeer(const std::shared_ptr<ServerCore>& core, tcp::socket socket)
-      : core_(core), socket_(std::move(socket)), timer_(core->io()) {}
+      : core_(core), socket_(std::move(socket)), timer_(core->io()) {
+    std::error_code ec;
+    address_ = socket_.remote_endpoint(ec).address();
+    // Answers go out at once, not held back to be joined with the next.
+    socket_.set_option(tcp::no_delay(true), ec);
+  }
+
+  const asio::ip::address& address() const { return address_; }
+  bool inSession() const { return inSession_; }
+  Clock::time_point lastHeard() const { return lastHeard_; }
 
   void start() {
     // A peer must start its session soon: it gets the shortest time a session may be idle.
@@ -154,7 +182,7 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     }
     reader_.feed(std::span(buffer_).first(size));
     while (auto next = reader_.next()) {
-      // A malformed message leaves no way to find the next one in the stream.
+      // A header without a usable byte count leaves no way to find the next message.
       if (!*next) {
         close();
         return;
@@ -162,16 +190,25 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
       handle(next->value());
       if (closing_) return;
     }
-    read();
+    // A peer that does not read its answers is not read from: what it sends waits in its
+    // socket, and the server holds no more than one read's answers for it.
+    if (writes_.empty()) read();
   }
 
   void handle(const ip::Message& request) {
     auto core = core_.lock();
     if (!core) return;
     if (auto bytes = ip::encodeMessage(request)) core->tap(Direction::Received, *bytes);
-    if (request.header.type != ip::MessageType::Request) return;
+    lastHeard_ = Clock::now();
 
-    const Answer answer = core->answer(request, inSession_, false);
+    Answer answer;
+    if (const auto fault = ip::headerFault(request.header); fault != ip::HeaderFault::kNone) {
+      answer.response = core->answerFault(request, fault);
+    } else if (request.header.type == ip::MessageType::Request) {
+      answer = core->answer(request, inSession_, false, address_);
+    } else {
+      return;
+    }
     switch (answer.effect) {
       case SessionEffect::kStart:
         inSession_ = true;
@@ -218,6 +255,8 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
                           self->writeNext();
                         } else if (self->closing_) {
                           self->close();
+                        } else {
+                          self->read();
                         }
                       });
   }
@@ -226,17 +265,19 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     timer_.expires_after(timeout);
     timer_.async_wait([self = shared_from_this()](std::error_code ec) {
       // A wait that completed just before the timer was set again is not the end of it.
-      if (!ec && self->timer_.expiry() <= std::chrono::steady_clock::now()) self->close();
+      if (!ec && self->timer_.expiry() <= Clock::now()) self->close();
     });
   }
 
   std::weak_ptr<ServerCore> core_;
   tcp::socket socket_;
+  asio::ip::address address_;
   asio::steady_timer timer_;
-  ip::MessageReader reader_;
+  ip::MessageReader reader_{ip::HeaderCheck::kFrameOnly};
   std::array<std::uint8_t, 4096> buffer_{};
   std::deque<Bytes> writes_;
   Milliseconds inactivity_{};
+  Clock::time_point lastHeard_ = Clock::now();
   bool inSession_ = false;
   // No more requests are read; the connection closes when its answers are written.
   bool closing_ = false;
@@ -307,7 +348,8 @@ void ServerCore::stop() {
   for (const auto& peer : peers) peer->close();
 }
 
-Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overUdp) {
+Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overUdp,
+                          const asio::ip::address& address) {
   ip::Message response;
   response.header.type = ip::MessageType::Response;
   response.header.id = request.header.id;
@@ -323,7 +365,11 @@ Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overU
     if (inSession && !overUdp) return reply(ip::status::kSessionAlreadyExists);
     const auto asked = ip::decodeSessionInitiate(request.body);
     if (!asked) return reply(ip::status::kTooFewDataBytes);
-    if (!inSession && sessions_.load() >= options_.maxSessions) {
+    if (asked->masterType > 1) return reply(ip::status::kInvalidSelection);
+    // A TCP peer that asks is one of its address's connections already.
+    const std::size_t others = sessionsFrom(address) - (overUdp ? 0 : 1);
+    if (!inSession && (others >= options_.maxPerAddress ||
+                       (sessions_.load() >= options_.maxSessions && !makeRoom()))) {
       return reply(ip::status::kAllSessionsInUse, SessionEffect::kRefused);
     }
     const Milliseconds wanted{asked->inactivityTimerMs};
@@ -353,6 +399,98 @@ Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overU
       break;
   }
   return reply(ip::status::kSuccess);
+}
+
+std::optional<ip::Message> ServerCore::answerFault(const ip::Message& message,
+                                                   ip::HeaderFault fault) const {
+  // Only a request is answered: an answer to an answer could start two servers talking
+  // to each other for ever. A type this server does not know may be a request it does not.
+  if (message.header.type != ip::MessageType::Request && fault != ip::HeaderFault::kUnknownType) {
+    return std::nullopt;
+  }
+  ip::Message answer;
+  answer.header.type = ip::MessageType::Error;
+  answer.header.id = message.header.id;
+  answer.header.sequence = message.header.sequence;
+  switch (fault) {
+    case ip::HeaderFault::kOtherVersion:
+      // A client that probes for a later version with its session initiate gets a response
+      // it can fall back on; the header carries the version this server speaks.
+      if (message.header.id == ip::MessageId::SessionInitiate) {
+        answer.header.type = ip::MessageType::Response;
+        answer.header.status = message.header.version == 2 ? ip::status::kSecurityNotInitialized
+                                                           : ip::status::kVersionNotSupported;
+      } else {
+        answer.header.status = ip::status::kVersionNotSupported;
+      }
+      break;
+    case ip::HeaderFault::kUnknownType:
+      answer.header.status = ip::status::kInvalidSelection;
+      break;
+    case ip::HeaderFault::kUnknownId:
+      answer.header.status = ip::status::kCommandNotImplemented;
+      break;
+    case ip::HeaderFault::kNone:
+      return std::nullopt;
+  }
+  return answer;
+}
+
+std::size_t ServerCore::sessionsFrom(const asio::ip::address& address) const {
+  std::size_t count = 0;
+  // A TCP connection counts before it holds a session: it will ask for one.
+  for (const auto& peer : tcpPeers_) count += peer->address() == address ? 1 : 0;
+  for (const auto& [peer, session] : udpSessions_) count += peer.address() == address ? 1 : 0;
+  return count;
+}
+
+bool ServerCore::makeRoom() {
+  // First a UDP session that never went beyond its initiate, the one heard from longest ago.
+  auto unconfirmed = udpSessions_.end();
+  for (auto at = udpSessions_.begin(); at != udpSessions_.end(); ++at) {
+    if (!at->second->confirmed && (unconfirmed == udpSessions_.end() ||
+                                   at->second->lastHeard < unconfirmed->second->lastHeard)) {
+      unconfirmed = at;
+    }
+  }
+  if (unconfirmed != udpSessions_.end()) {
+    endUdpSession(unconfirmed);
+    return true;
+  }
+  // Else the session idle longest, if it has been idle long enough.
+  const auto idleSince = Clock::now() - options_.idleBeforeEviction;
+  std::shared_ptr<TcpPeer> idleTcp;
+  auto idleUdp = udpSessions_.end();
+  Clock::time_point oldest = idleSince;
+  for (const auto& peer : tcpPeers_) {
+    if (peer->inSession() && peer->lastHeard() <= oldest) {
+      oldest = peer->lastHeard();
+      idleTcp = peer;
+    }
+  }
+  for (auto at = udpSessions_.begin(); at != udpSessions_.end(); ++at) {
+    if (at->second->lastHeard <= oldest) {
+      oldest = at->second->lastHeard;
+      idleUdp = at;
+      idleTcp.reset();
+    }
+  }
+  if (idleTcp) {
+    idleTcp->close();
+    return true;
+  }
+  if (idleUdp != udpSessions_.end()) {
+    endUdpSession(idleUdp);
+    return true;
+  }
+  return false;
+}
+
+void ServerCore::endUdpSession(
+    std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found) {
+  found->second->timer.cancel();
+  udpSessions_.erase(found);
+  sessionEnded();
 }
 
 Answer ServerCore::answerPdu(const ip::Message& request, ip::Message response) {
@@ -389,8 +527,14 @@ void ServerCore::accept() {
       return;
     }
     auto peer = std::make_shared<TcpPeer>(self, std::move(socket));
-    self->tcpPeers_.insert(peer);
-    peer->start();
+    // Beyond the limits the connection is closed before anything is read from it.
+    if (self->tcpPeers_.size() >= self->options_.maxConnections ||
+        self->sessionsFrom(peer->address()) >= self->options_.maxPerAddress) {
+      peer->close();
+    } else {
+      self->tcpPeers_.insert(peer);
+      peer->start();
+    }
     self->accept();
   });
 }
@@ -409,15 +553,24 @@ void ServerCore::receive() {
 void ServerCore::onDatagram(std::size_t size) {
   const auto bytes = std::span<const std::uint8_t>(datagram_).first(size);
   tap(Direction::Received, bytes);
-  // A datagram that is no request is dropped unanswered: without a readable header there is
+  // A datagram that is no message is dropped unanswered: without a readable header there is
   // no sequence number to answer, and answers to garbage would let a forged sender address
-  // turn this server on a third party.
-  const auto request = ip::decodeMessage(bytes);
-  if (!request || request->header.type != ip::MessageType::Request) return;
-
+  // turn this server on a third party. No answer is longer than the datagram it answers.
+  const auto request = ip::decodeMessage(bytes, ip::HeaderCheck::kFrameOnly);
+  if (!request) return;
   const udp::endpoint peer = sender_;
+  if (const auto fault = ip::headerFault(request->header); fault != ip::HeaderFault::kNone) {
+    if (auto answer = answerFault(*request, fault)) sendUdp(peer, *answer);
+    return;
+  }
+  if (request->header.type != ip::MessageType::Request) return;
+
   auto found = udpSessions_.find(peer);
-  const Answer answer = this->answer(*request, found != udpSessions_.end(), true);
+  if (found != udpSessions_.end()) {
+    found->second->lastHeard = Clock::now();
+    if (request->header.id != ip::MessageId::SessionInitiate) found->second->confirmed = true;
+  }
+  const Answer answer = this->answer(*request, found != udpSessions_.end(), true, peer.address());
   switch (answer.effect) {
     case SessionEffect::kStart:
       if (found == udpSessions_.end()) {
@@ -427,10 +580,8 @@ void ServerCore::onDatagram(std::size_t size) {
       found->second->inactivity = answer.inactivity;
       break;
     case SessionEffect::kEnd:
-      found->second->timer.cancel();
-      udpSessions_.erase(found);
+      endUdpSession(found);
       found = udpSessions_.end();
-      sessionEnded();
       break;
     case SessionEffect::kNone:
     case SessionEffect::kRefused:

@@ -687,7 +687,7 @@ class RawPeer {
       if (result) return makeError(Errc::kClosed, result.message());
       const auto bytes = std::span(buffer_).first(size);
       if constexpr (std::is_same_v<Socket, udp::socket>) {
-        return ip::decodeMessage(bytes);
+        return ip::decodeMessage(bytes, ip::HeaderCheck::kFrameOnly);
       } else {
         reader_.feed(bytes);
       }
@@ -697,7 +697,8 @@ class RawPeer {
  private:
   asio::io_context io_;
   Socket socket_{io_};
-  ip::MessageReader reader_;
+  // Answers echo the message id asked for, known or not.
+  ip::MessageReader reader_{ip::HeaderCheck::kFrameOnly};
   Bytes buffer_ = Bytes(65536);
 };
 
@@ -744,10 +745,30 @@ const RawCase kRawCases[] = {
      std::pair{ip::MessageType::Response, ip::status::kInvalidSelection}},
     {"ReplyFrameForARequest", true, pduRequest(7, encoded(replyTo(request(kAnswered)))),
      std::pair{ip::MessageType::Response, ip::status::kInvalidSelection}},
-    {"UnknownVersion", true, {2, 0, 3, 0, 0, 7, 0, 8}, std::nullopt},
+    {"InitiateWithAnInvalidMasterType", false,
+     message(ip::MessageType::Request, ip::MessageId::SessionInitiate, 7, {2, 0, 0, 0xEA, 0x60}),
+     std::pair{ip::MessageType::Response, ip::status::kInvalidSelection}},
+    {"Version2Initiate",
+     false,
+     {2, 0, 0, 0, 0, 7, 0, 13, 1, 0, 0, 0xEA, 0x60},
+     std::pair{ip::MessageType::Response, ip::status::kSecurityNotInitialized}},
+    {"Version3Initiate",
+     false,
+     {3, 0, 0, 0, 0, 7, 0, 13, 1, 0, 0, 0xEA, 0x60},
+     std::pair{ip::MessageType::Response, ip::status::kVersionNotSupported}},
+    {"Version2PduInASession",
+     true,
+     {2, 0, 3, 0, 0, 7, 0, 8},
+     std::pair{ip::MessageType::Error, ip::status::kVersionNotSupported}},
+    {"UnknownMessageType",
+     false,
+     {1, 9, 3, 0, 0, 7, 0, 8},
+     std::pair{ip::MessageType::Error, ip::status::kInvalidSelection}},
+    {"UnknownMessageId",
+     false,
+     {1, 0, 9, 0, 0, 7, 0, 8},
+     std::pair{ip::MessageType::Error, ip::status::kCommandNotImplemented}},
     {"ByteCountBelowTheHeader", true, {1, 0, 3, 0, 0, 7, 0, 4}, std::nullopt},
-    {"UnknownMessageType", false, {1, 9, 3, 0, 0, 7, 0, 8}, std::nullopt},
-    {"UnknownMessageId", false, {1, 0, 9, 0, 0, 7, 0, 8}, std::nullopt},
 };
 
 void PrintTo(const RawCase& row, std::ostream* out) {
@@ -777,8 +798,10 @@ TEST_P(RawTcpInputTest, ServerAnswersOrClosesThatConnectionAndServesTheOthers) {
   auto answer = raw.receive();
   if (row.answer) {
     ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(answer->header.version, ip::kVersion);
     EXPECT_EQ(answer->header.type, row.answer->first);
     EXPECT_EQ(answer->header.status, row.answer->second);
+    EXPECT_EQ(answer->header.id, static_cast<ip::MessageId>(row.bytes[2]));
     EXPECT_EQ(answer->header.sequence, 7);
     EXPECT_TRUE(answer->body.empty() || row.answer->second == ip::status::kSuccess);
     // The connection stays open for what comes next.
@@ -832,6 +855,24 @@ TEST_F(HartIpFixture, UdpLeavesWhatIsNoRequestUnansweredAndServesSessionsOnly) {
   ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(again->header.status, ip::status::kSuccess);
   EXPECT_EQ(server->sessionCount(), 1u);
+}
+
+// Over UDP the messages that need no session get the same answers as over TCP.
+TEST_F(HartIpFixture, UdpAnswersWhatItDoesNotServeAsTcpDoes) {
+  ASSERT_NO_FATAL_FAILURE(startServer());
+  for (const RawCase& row : kRawCases) {
+    if (row.initiateFirst || !row.answer) continue;
+    SCOPED_TRACE(row.name);
+    RawUdp raw(server->udpPort());
+    raw.send(row.bytes);
+    auto answer = raw.receive();
+    ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(answer->header.version, ip::kVersion);
+    EXPECT_EQ(answer->header.type, row.answer->first);
+    EXPECT_EQ(answer->header.status, row.answer->second);
+    EXPECT_EQ(answer->header.sequence, 7);
+  }
+  EXPECT_EQ(server->sessionCount(), 0u);
 }
 
 TEST_F(HartIpFixture, OpenRefusesWhatCannotWork) {

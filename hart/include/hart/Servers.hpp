@@ -31,13 +31,25 @@ struct HartIpServerOptions {
   std::uint16_t port = 5094;
   bool tcp = true;
   bool udp = true;
-  /// Sessions open at once, TCP and UDP together; one more is refused with "all sessions
-  /// in use".
+  /// Sessions open at once, TCP and UDP together. When the table is full, a session
+  /// initiate takes the place of a UDP session that never sent more than its initiate (a
+  /// forged sender cannot go further), else of the session idle longest if that one has
+  /// been idle for `idleBeforeEviction`; else it is refused with "all sessions in use".
   std::size_t maxSessions = 8;
+  std::chrono::milliseconds idleBeforeEviction{10000};
+  /// Sessions, and TCP connections with or without a session, from one client address.
+  /// A session initiate beyond it is refused with "all sessions in use"; a TCP connection
+  /// beyond it is closed at once.
+  std::size_t maxPerAddress = 4;
+  /// TCP connections open at once; one more is closed at once. A connection must start
+  /// its session within `minInactivity`.
+  std::size_t maxConnections = 64;
   /// The inactivity timers a client may ask for; others are set to the nearest and
-  /// answered with "set to nearest possible value".
+  /// answered with "set to nearest possible value". The longest is twice what hosts
+  /// commonly ask for (60 s): a host that keeps its session alive is not troubled, and a
+  /// peer that went away frees its session within two minutes.
   std::chrono::milliseconds minInactivity{1000};
-  std::chrono::milliseconds maxInactivity{3600000};
+  std::chrono::milliseconds maxInactivity{120000};
   /// Optional: sees every message received and sent.
   Tap tap;
 };
