@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -65,14 +68,26 @@ class HartIpLink final : public Link {
         transport_(transport),
         options_(std::move(options)),
         description_(std::move(description)),
-        inactivity_(options_.inactivityTimer) {}
+        inactivity_(options_.inactivityTimer) {
+    if (options_.keepSessionAlive)
+      keeper_ = std::thread([this] { keepAliveWhileIdle(keeperStop_); });
+  }
 
-  ~HartIpLink() override { close(); }
+  ~HartIpLink() override {
+    {
+      const std::lock_guard lock(mutex_);
+      closeSession();
+      keeperStop_ = true;
+    }
+    keeperWake_.notify_one();
+    if (keeper_.joinable()) keeper_.join();
+  }
 
   HartIpLink(const HartIpLink&) = delete;
   HartIpLink& operator=(const HartIpLink&) = delete;
 
   Result<Frame> transact(const Frame& request) override {
+    const std::lock_guard lock(mutex_);
     Frame outgoing = request;
     outgoing.address = request.address.withPrimaryMaster(options_.primaryMaster);
     auto body = encodeFrame(outgoing);
@@ -81,23 +96,16 @@ class HartIpLink final : public Link {
   }
 
   Status keepAlive() override {
+    const std::lock_guard lock(mutex_);
     return withRetries<Done>([&]() -> Status {
       if (auto session = ensureSession(); !session) return session.error();
-      auto answer = exchange(ip::MessageId::KeepAlive, {}, Clock::now() + options_.replyTimeout);
-      if (!answer) return answer.error();
-      if (auto refused = refusal(*answer, "keep-alive", false)) return *refused;
-      return Done{};
+      return sendKeepAlive();
     });
   }
 
   void close() override {
-    if (session_ && !idleTooLong()) {
-      // Best effort: the session ends with the connection or its timer if this is lost.
-      const auto timeout =
-          std::min<std::chrono::milliseconds>(options_.replyTimeout, kCloseTimeout);
-      (void)exchange(ip::MessageId::SessionClose, {}, Clock::now() + timeout);
-    }
-    dropConnection();
+    const std::lock_guard lock(mutex_);
+    closeSession();
   }
 
   std::string describe() const override { return description_; }
@@ -154,9 +162,45 @@ class HartIpLink final : public Link {
     return answer.error();
   }
 
+  Status sendKeepAlive() {
+    auto answer = exchange(ip::MessageId::KeepAlive, {}, Clock::now() + options_.replyTimeout);
+    if (!answer) return answer.error();
+    if (auto refused = refusal(*answer, "keep-alive", false)) return *refused;
+    return Done{};
+  }
+
+  // The keep-alive thread: sends a keep-alive when the session has been idle for half its
+  // timer. One that fails leaves the link without a session; the next request makes one.
+  void keepAliveWhileIdle(const bool& stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop) {
+      if (!session_) {
+        keeperWake_.wait(lock);
+        continue;
+      }
+      const auto due = lastSent_ + inactivity_ / 2;
+      if (Clock::now() < due) {
+        keeperWake_.wait_until(lock, due);
+        continue;
+      }
+      if (!sendKeepAlive() && transport_ == IpTransport::Tcp) dropConnection();
+    }
+  }
+
+  // Ends the session with a session close, and drops the connection.
+  void closeSession() {
+    if (session_) {
+      // Best effort: the session ends with the connection or its timer if this is lost.
+      const auto timeout =
+          std::min<std::chrono::milliseconds>(options_.replyTimeout, kCloseTimeout);
+      (void)exchange(ip::MessageId::SessionClose, {}, Clock::now() + timeout);
+    }
+    dropConnection();
+  }
+
   // Makes the connection and the session unless they are there and fresh.
   Status ensureSession() {
-    if (session_ && idleTooLong()) dropConnection();
+    if (session_ && idleTooLong()) closeSession();
     if (session_) return Done{};
     if (auto opened = openSocket(); !opened) return opened.error();
 
@@ -173,6 +217,7 @@ class HartIpLink final : public Link {
     const auto granted = ip::decodeSessionInitiate(answer->body);
     inactivity_ = std::chrono::milliseconds(granted ? granted->inactivityTimerMs : timer);
     session_ = true;
+    keeperWake_.notify_one();
     return Done{};
   }
 
@@ -365,6 +410,12 @@ class HartIpLink final : public Link {
   std::chrono::milliseconds inactivity_;
   Clock::time_point lastSent_{};
   std::uint16_t sequence_ = 0;
+
+  // Every call, and the keep-alive thread, use the link under this lock.
+  std::mutex mutex_;
+  std::condition_variable keeperWake_;
+  bool keeperStop_ = false;
+  std::thread keeper_;
 };
 
 }  // namespace

@@ -323,7 +323,9 @@ TEST_P(TransportTest, StartsANewSessionAfterTheServerClosedAnIdleOne) {
   options.minInactivity = 50ms;
   options.maxInactivity = 150ms;
   ASSERT_NO_FATAL_FAILURE(startServer(options));
-  auto link = connect(GetParam(), quick(&clientTap));  // asks for a minute
+  auto client = quick(&clientTap);  // asks for a minute
+  client.keepSessionAlive = false;
+  auto link = connect(GetParam(), client);
   ASSERT_TRUE(link);
 
   ASSERT_TRUE(link->transact(request(kAnswered)));
@@ -336,6 +338,28 @@ TEST_P(TransportTest, StartsANewSessionAfterTheServerClosedAnIdleOne) {
   ASSERT_TRUE(reply) << reply.error().message;
   EXPECT_EQ(clientTap.count(Direction::Sent, ip::MessageId::SessionInitiate), 2);
   EXPECT_EQ(server->sessionCount(), 1u);
+}
+
+// A host that waits longer than the session's timer between requests keeps its session: the
+// link sends keep-alives while it is idle, and a session close when it is done.
+TEST_P(TransportTest, AnIdleSessionIsKeptAliveAndClosedAtTheEnd) {
+  HartIpServerOptions options;
+  options.minInactivity = 50ms;
+  options.maxInactivity = 300ms;
+  ASSERT_NO_FATAL_FAILURE(startServer(options));
+  auto link = connect(GetParam(), quick(&clientTap));
+  ASSERT_TRUE(link);
+
+  ASSERT_TRUE(link->transact(request(kAnswered)));
+  std::this_thread::sleep_for(1s);  // more than three timers
+  auto reply = link->transact(request(kAnswered));
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(serverTap.count(Direction::Received, ip::MessageId::SessionInitiate), 1);
+  EXPECT_GE(serverTap.count(Direction::Received, ip::MessageId::KeepAlive), 3);
+
+  link.reset();
+  EXPECT_EQ(serverTap.count(Direction::Received, ip::MessageId::SessionClose), 1);
+  EXPECT_TRUE(eventually([&] { return server->sessionCount() == 0; }));
 }
 
 TEST_P(TransportTest, StopEndsEverySessionAndTheServersWork) {

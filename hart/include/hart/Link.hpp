@@ -1,7 +1,8 @@
 #pragma once
 // Links from a host to a device: a HART-IP client over TCP or UDP, and a serial line to a
 // HART modem. A link is used from one thread; each call blocks until the device answered,
-// the timeout ran out after every retry, or the link failed, and never longer.
+// the timeout ran out after every retry, or the link failed, and never longer. A HART-IP
+// link keeps its idle session alive from a thread of its own, between those calls.
 
 #include <chrono>
 #include <cstdint>
@@ -33,9 +34,14 @@ struct LinkOptions {
   bool primaryMaster = true;
   /// HART-IP: the inactivity close timer asked for at session initiate.
   std::chrono::milliseconds inactivityTimer{60000};
+  /// HART-IP: a session idle for half the timer the server granted gets a keep-alive, so
+  /// that it lasts while the host waits. Off, an idle session ends with its timer and the
+  /// next request starts a new one.
+  bool keepSessionAlive = true;
   /// Serial: preambles sent before each request.
   std::size_t preambles = 5;
-  /// Optional: sees the bytes that go over the link.
+  /// Optional: sees the bytes that go over the link. On HART-IP it may be called from the
+  /// link's keep-alive thread, never at the same time as another call of the link.
   Tap tap;
 };
 
@@ -49,15 +55,16 @@ class Link {
   virtual Result<Frame> transact(const Frame& request) = 0;
   /// Keeps an idle session open (HART-IP keep-alive); nothing on a serial line.
   virtual Status keepAlive() = 0;
-  /// Ends the session (HART-IP session close) and releases the connection or port; a
-  /// later transact opens them again.
+  /// Ends the session (HART-IP session close, sent for every session the link opened) and
+  /// releases the connection or port; a later transact opens them again.
   virtual void close() = 0;
   /// "hart-ip tcp 127.0.0.1:5094", "serial /dev/ttyUSB0".
   virtual std::string describe() const = 0;
 };
 
 /// A HART-IP client. The connection and the session are made on first use and again after
-/// the peer closed them; the session's inactivity timer is kept alive by every request.
+/// the peer closed them; the session's inactivity timer is kept alive by every request, and
+/// by keep-alives while the host is idle.
 Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint16_t port,
                                              IpTransport transport, LinkOptions options = {});
 
