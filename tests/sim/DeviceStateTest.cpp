@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "SimulatorSupport.hpp"
@@ -27,6 +28,7 @@ class DeviceStateTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory_); }
 
+  const fs::path& directory() const { return directory_; }
   fs::path stateFile() const { return directory_ / "state.json"; }
 
   pelora_sim::DeviceOptions options() const {
@@ -46,14 +48,17 @@ class DeviceStateTest : public ::testing::Test {
   }
 
   // The message of the StateError that starting a device on the state file raises.
-  std::string refusal() const {
+  std::string refusal(const fs::path& file) const {
+    auto withFile = options();
+    withFile.stateFile = file;
     try {
-      pelora_sim::SimulatedDevice device(componentFile(), options());
+      pelora_sim::SimulatedDevice device(componentFile(), withFile);
     } catch (const pelora_sim::StateError& e) {
       return e.what();
     }
     return "(the device started)";
   }
+  std::string refusal() const { return refusal(stateFile()); }
 
  private:
   fs::path directory_;
@@ -219,6 +224,77 @@ TEST_F(DeviceStateTest, AddressingByPollingAddressUniqueAddressAndTag) {
       other.send("read_unique_identifier_with_tag", 0, {{"tag", Value::String("PH-4711")}});
   ASSERT_TRUE(found) << found.error().message;
   EXPECT_EQ(replyValue(*found, "device_id"), Value::Long(1234567));
+}
+
+TEST_F(DeviceStateTest, StateFilesThatCannotBeWrittenAreRefusedAtStart) {
+  const std::string valid = R"({"format": "pelora-sim state", "version": 1, "configuration": {}})";
+  struct Case {
+    std::string what;
+    std::function<fs::path()> make;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a read-only file",
+       [&] {
+         writeFile(valid);
+         fs::permissions(stateFile(),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return stateFile();
+       },
+       "read-only (mode 0444)"},
+      {"a folder",
+       [&] {
+         fs::create_directory(directory() / "folder.json");
+         return directory() / "folder.json";
+       },
+       "is a folder, not a file"},
+      {"a file in place of its folder",
+       [&] {
+         std::ofstream(directory() / "plain") << "a file";
+         return directory() / "plain" / "state.json";
+       },
+       "cannot make files in its folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = c.make();
+    const std::string message = refusal(file);
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+  EXPECT_EQ(readFile(), valid) << "a refused file stays as it was";
+  EXPECT_TRUE(fs::is_directory(directory() / "folder.json"));
+}
+
+TEST_F(DeviceStateTest, SavesCutShortLeaveNothingBehindAfterTheNextStart) {
+  const std::vector<std::string> leftOvers = {".state.json.a1B2c3", ".state.json.ZZZZZZ"};
+  const std::vector<std::string> kept = {".state.json.bak", ".state.json.ABCDEFG",
+                                         ".other.json.ABCDEF", "state.json.ABCDEF"};
+  for (const auto& name : leftOvers) std::ofstream(directory() / name) << "{ \"format\"";
+  for (const auto& name : kept) std::ofstream(directory() / name) << "not ours";
+  fs::create_directory(directory() / ".state.json.QWERTY");
+
+  pelora_sim::SimulatedDevice device(componentFile(), options());
+  for (const auto& name : leftOvers) EXPECT_FALSE(fs::exists(directory() / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(directory() / name)) << name;
+  EXPECT_TRUE(fs::is_directory(directory() / ".state.json.QWERTY")) << "a folder is not ours";
+}
+
+TEST_F(DeviceStateTest, TheFileKeepsItsModeAcrossSaves) {
+  constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  constexpr auto kGroupReads = kOwnerOnly | fs::perms::group_read;
+  { pelora_sim::SimulatedDevice made(componentFile(), options()); }
+  EXPECT_EQ(fs::status(stateFile()).permissions(), kOwnerOnly) << "a new file is the owner's";
+
+  fs::permissions(stateFile(), kGroupReads);
+  RunningSimulator simulator(options());
+  DeviceClient client(openLink(simulator, Transport::Udp));
+  client.identify();
+  const auto written = client.send("write_message", 0, {{"message", Value::String("MODE KEPT")}});
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(written->status.responseCode, 0);
+  EXPECT_NE(readFile().find("MODE KEPT"), std::string::npos);
+  EXPECT_EQ(fs::status(stateFile()).permissions(), kGroupReads);
 }
 
 // Requests of every length to every command of the description, as a faulty or hostile

@@ -1,5 +1,6 @@
 // pelora-sim as a person runs it: it says where it listens, a host can talk to it there,
-// it stops cleanly on SIGTERM and SIGINT, and mistakes get a clear message and exit code.
+// it stops cleanly on SIGTERM and SIGINT, mistakes get a clear message and exit code, and
+// its state file is kept tidy.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
@@ -103,6 +106,57 @@ std::uint16_t portAfter(const std::string& text, const std::string& prefix) {
   return static_cast<std::uint16_t>(std::stoi(text.substr(at + prefix.size())));
 }
 
+// A host on the program's HART-IP TCP port, once it is ready.
+DeviceClient clientOf(Program& program) {
+  const std::string banner = program.readUntil("ready");
+  const auto tcp = portAfter(banner, "HART-IP TCP 127.0.0.1:");
+  if (tcp == 0) throw std::runtime_error("pelora-sim did not start: " + banner);
+  auto link = hart::openHartIpLink("127.0.0.1", tcp, hart::IpTransport::Tcp, quickLink());
+  if (!link) throw std::runtime_error(link.error().message);
+  DeviceClient client(std::move(*link));
+  client.identify();
+  return client;
+}
+
+std::string textOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A folder of its own for one test's state file.
+class StateFolder {
+ public:
+  StateFolder() {
+    path_ = std::filesystem::path(::testing::TempDir()) /
+            ("pelora-sim-state-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~StateFolder() { std::filesystem::remove_all(path_); }
+  StateFolder(const StateFolder&) = delete;
+  StateFolder& operator=(const StateFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path file() const { return path_ / "state.json"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A state file of the factory settings, as the device makes it when there is none.
+void makeStateFile(const std::filesystem::path& file) {
+  auto options = RunningSimulator::steady();
+  options.stateFile = file;
+  pelora_sim::SimulatedDevice made(componentFile(), options);
+}
+
+std::vector<std::string> stateArguments(const std::filesystem::path& file) {
+  return {"--hart-ip", "127.0.0.1:0", "--no-udp", "--steady", "--state", file.string()};
+}
+
 TEST(PeloraSimProgramTest, ServesHartIpAndSerialUntilTerminated) {
   for (const int signal : {SIGTERM, SIGINT}) {
     Program program({"--hart-ip", "127.0.0.1:0", "--serial", "pty", "--steady"});
@@ -167,6 +221,61 @@ TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
   const auto help = Program({"--help"}).finish();
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--state FILE"), std::string::npos);
+}
+
+// A state file the program could not write is an error at start, not at the first write.
+TEST(PeloraSimProgramTest, AStateFileItCannotWriteIsRefusedAtStart) {
+  namespace fs = std::filesystem;
+  StateFolder folder;
+  makeStateFile(folder.file());
+  fs::permissions(folder.file(), fs::perms::owner_read);
+  fs::create_directory(folder.path() / "folder.json");
+  struct Case {
+    fs::path file;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {folder.file(), "it is read-only (mode 0400); make it writable or give another file"},
+      {folder.path() / "folder.json", "that is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    Program program(stateArguments(c.file));
+    const std::string out = program.readUntil("ready");
+    const auto finished = program.finish(SIGTERM);
+    EXPECT_EQ(out.find("ready"), std::string::npos) << "it started";
+    EXPECT_EQ(finished.exitCode, 1) << finished.err;
+    EXPECT_NE(
+        finished.err.find("pelora-sim: error: state file " + c.file.string() + ": " + c.reason),
+        std::string::npos)
+        << finished.err;
+  }
+}
+
+// What a save cut short left beside the state file is gone once the program has started,
+// and a save keeps the mode the file was given.
+TEST(PeloraSimProgramTest, TheStateFolderIsTidiedAndTheFileKeepsItsMode) {
+  namespace fs = std::filesystem;
+  constexpr auto kGroupReads =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  StateFolder folder;
+  makeStateFile(folder.file());
+  fs::permissions(folder.file(), kGroupReads);
+  const fs::path leftOver = folder.path() / ".state.json.k3Xq9Z";
+  std::ofstream(leftOver) << "{ \"format\": \"pelora-";
+
+  Program program(stateArguments(folder.file()));
+  DeviceClient client = clientOf(program);
+  EXPECT_FALSE(fs::exists(leftOver));
+  const auto written = client.send("write_message", 0, {{"message", Value::String("TIDY")}});
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(written->status.responseCode, 0);
+  const auto finished = program.finish(SIGTERM);
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_NE(textOf(folder.file()).find("\"TIDY\""), std::string::npos);
+  EXPECT_EQ(fs::status(folder.file()).permissions(), kGroupReads);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+      << "the state file alone";
 }
 
 }  // namespace

@@ -117,6 +117,10 @@ void SimulatedDevice::storeDefault(std::string_view name, const Value& value) {
 
 void SimulatedDevice::loadState(const DeviceOptions& options) {
   StoredState stored;
+  if (!stateFile_.empty()) {
+    checkStateFileWritable(stateFile_);
+    removeInterruptedSaves(stateFile_);
+  }
   const bool exists = !stateFile_.empty() && std::filesystem::exists(stateFile_);
   if (exists) stored = readStateFile(stateFile_);
   const auto where = [&](std::string_view what) {

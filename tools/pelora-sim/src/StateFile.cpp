@@ -1,10 +1,14 @@
 #include "StateFile.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -19,9 +23,49 @@ using nlohmann::json;
 
 constexpr std::string_view kFormat = "pelora-sim state";
 constexpr int kVersion = 1;
+// mkstemp's six letters, from A-Z, a-z and 0-9, end the name of a temporary file.
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr std::filesystem::perms kAnyWrite = std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write;
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& why) {
   throw StateError("state file " + file.string() + ": " + why);
+}
+
+[[noreturn]] void failWithErrno(const std::filesystem::path& file, const std::string& what) {
+  fail(file, what + ": " + std::strerror(errno));
+}
+
+[[noreturn]] void failAsFolder(const std::filesystem::path& file) {
+  fail(file, "that is a folder, not a file; give the path of a file in it");
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// ".state.json." for state.json: the start of the names of its temporary files.
+std::string temporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + ".";
+}
+
+std::string temporaryPattern(const std::filesystem::path& file) {
+  return (folderOf(file) / (temporaryPrefix(file) + std::string(kTemporaryLetters, 'X'))).string();
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporaryLetters || !name.starts_with(prefix)) return false;
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      });
+}
+
+std::string octal(std::filesystem::perms mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode) & 07777U);
+  return text;
 }
 
 const json& member(const json& object, const char* key, json::value_t kind, const char* kindName,
@@ -62,7 +106,7 @@ void writeAll(int fd, const std::string& text, const std::filesystem::path& file
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(file, std::string("cannot write: ") + std::strerror(errno));
+      failWithErrno(file, "cannot write");
     }
     written += static_cast<std::size_t>(n);
   }
@@ -71,6 +115,7 @@ void writeAll(int fd, const std::string& text, const std::filesystem::path& file
 }  // namespace
 
 StoredState readStateFile(const std::filesystem::path& file) {
+  if (std::error_code error; std::filesystem::is_directory(file, error)) failAsFolder(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) fail(file, std::string("cannot open: ") + std::strerror(errno));
   std::stringstream text;
@@ -141,14 +186,18 @@ void writeStateFile(const std::filesystem::path& file, const StoredState& state)
                                       {"secondary", state.changedForSecondary}};
   const std::string text = document.dump(2) + "\n";
 
-  const std::filesystem::path directory =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  std::string temporary = (directory / ("." + file.filename().string() + ".XXXXXX")).string();
+  const std::filesystem::path directory = folderOf(file);
+  std::string temporary = temporaryPattern(file);
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) fail(file, std::string("cannot create a temporary file: ") + std::strerror(errno));
+  if (fd < 0) failWithErrno(file, "cannot create a temporary file");
   try {
+    // The new file takes the old one's mode; a new one keeps mkstemp's 0600.
+    if (struct stat old{};
+        ::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 0777) != 0) {
+      failWithErrno(file, "cannot give the new file the old one's mode");
+    }
     writeAll(fd, text, file);
-    if (::fsync(fd) != 0) fail(file, std::string("cannot sync: ") + std::strerror(errno));
+    if (::fsync(fd) != 0) failWithErrno(file, "cannot sync");
   } catch (...) {
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -158,12 +207,44 @@ void writeStateFile(const std::filesystem::path& file, const StoredState& state)
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    fail(file, std::string("cannot replace: ") + std::strerror(error));
+    errno = error;
+    failWithErrno(file, "cannot replace");
   }
   // The rename itself reaches the disk with the directory.
   if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
+  }
+}
+
+void checkStateFileWritable(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (std::filesystem::is_directory(status)) failAsFolder(file);
+  if (std::filesystem::exists(status)) {
+    if ((status.permissions() & kAnyWrite) == std::filesystem::perms::none) {
+      fail(file, "it is read-only (mode " + octal(status.permissions()) +
+                     "); make it writable or give another file");
+    }
+    if (::access(file.c_str(), W_OK) != 0) failWithErrno(file, "cannot be written");
+  }
+  std::string trial = temporaryPattern(file);
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) failWithErrno(file, "cannot make files in its folder " + folderOf(file).string());
+  ::close(fd);
+  ::unlink(trial.c_str());
+}
+
+void removeInterruptedSaves(const std::filesystem::path& file) {
+  const std::string prefix = temporaryPrefix(file);
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folderOf(file), error), end;
+       !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+        isTemporaryName(entry->path().filename().string(), prefix)) {
+      std::filesystem::remove(entry->path(), ignored);
+    }
   }
 }
 

@@ -42,12 +42,22 @@ struct StoredState {
   bool changedForSecondary = false;
 };
 
-/// Reads a state file. Raises StateError for a file that cannot be read, is no JSON, is
-/// not a state file of this program or holds a member of the wrong kind. Which variables
-/// and values the device accepts is the device's check.
+/// Reads a state file. Raises StateError for a folder, a file that cannot be read, is no
+/// JSON, is not a state file of this program or holds a member of the wrong kind. Which
+/// variables and values the device accepts is the device's check.
 StoredState readStateFile(const std::filesystem::path& file);
 
-/// Writes the state atomically. Raises StateError when it cannot.
+/// Writes the state atomically, with the mode of the file it replaces (0600 for a new
+/// one). Raises StateError when it cannot; the file is then as it was.
 void writeStateFile(const std::filesystem::path& file, const StoredState& state);
+
+/// Checks before the first save that `file` can be written: raises StateError for a folder
+/// in its place, a folder where no file can be made (tried with a temporary file), and a
+/// file without write permission or without any write bit (read-only even to root).
+void checkStateFileWritable(const std::filesystem::path& file);
+
+/// Removes the temporary files of saves that were cut short (.NAME.XXXXXX beside the
+/// file).
+void removeInterruptedSaves(const std::filesystem::path& file);
 
 }  // namespace pelora_sim
