@@ -1,5 +1,5 @@
 // The simulated transmitter's state: what it keeps over a restart in its state file, what
-// it makes anew, and the state files it refuses.
+// it makes anew, the state files it refuses, and the changes it cannot save.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "SimulatorSupport.hpp"
@@ -26,10 +27,25 @@ class DeviceStateTest : public ::testing::Test {
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
-  void TearDown() override { fs::remove_all(directory_); }
+  void TearDown() override {
+    fs::remove_all(directory_);
+    fs::remove_all(aside());
+  }
 
   const fs::path& directory() const { return directory_; }
   fs::path stateFile() const { return directory_ / "state.json"; }
+
+  // A plain file takes the place of the state file's folder, so that no file can be made
+  // there, not even by root; the folder waits beside it, state file and all, until
+  // mendFolder().
+  void breakFolder() const {
+    fs::rename(directory_, aside());
+    std::ofstream(directory_) << "not a folder";
+  }
+  void mendFolder() const {
+    fs::remove(directory_);
+    fs::rename(aside(), directory_);
+  }
 
   pelora_sim::DeviceOptions options() const {
     pelora_sim::DeviceOptions result;
@@ -61,6 +77,8 @@ class DeviceStateTest : public ::testing::Test {
   std::string refusal() const { return refusal(stateFile()); }
 
  private:
+  fs::path aside() const { return directory_.string() + "-aside"; }
+
   fs::path directory_;
 };
 
@@ -224,6 +242,124 @@ TEST_F(DeviceStateTest, AddressingByPollingAddressUniqueAddressAndTag) {
       other.send("read_unique_identifier_with_tag", 0, {{"tag", Value::String("PH-4711")}});
   ASSERT_TRUE(found) << found.error().message;
   EXPECT_EQ(replyValue(*found, "device_id"), Value::Long(1234567));
+}
+
+// A change is the device's only once the state file holds it. One that cannot be saved is
+// answered with a code the command lists for it, and leaves the value, the configuration
+// changed flag and the file as they were, over command 42 and a restart too; what went
+// wrong is the device's last error for that one request.
+TEST_F(DeviceStateTest, AWriteThatCannotBeSavedChangesNothing) {
+  constexpr auto kChanged = hart::device_status::kConfigurationChanged;
+  struct Case {
+    std::string command;
+    int transaction;
+    std::map<std::string, Value> values;
+    std::string variable;
+    int responseCode;
+  };
+  const std::vector<Case> cases = {
+      {"write_tag_descriptor_date",
+       0,
+       {{"tag", Value::String("LOST")},
+        {"descriptor", Value::String("NEVER SAVED")},
+        {"date", Value::String("2027-01-31")}},
+       "tag",
+       6},
+      {"write_polling_address", 0, {{"polling_address", Value::Integer(5)}}, "polling_address", 6},
+      {"write_pv_damping_value",
+       0,
+       {{"sensor_damping_value", Value::Single(5)}},
+       "sensor_damping_value",
+       6},
+      {"write_pv_range_values",
+       0,
+       {{"input_units", Value::Integer(59)},
+        {"input_upper_value", Value::Single(12)},
+        {"input_lower_value", Value::Single(2)}},
+       "input_upper_value",
+       6},
+      // The command lists no device error: "in write protect mode" says it keeps nothing.
+      {"write_member_of_variable_array",
+       3,
+       {{"unitLC1", Value::Integer(59)}, {"lc1AlarmThreshold", Value::Single(13.5)}},
+       "lc1AlarmThreshold",
+       7},
+      {"write_member_of_variable_array",
+       1,
+       {{"variable_array_index", Value::Integer(18)}, {"simulation_value", Value::Single(8)}},
+       "simulation_value",
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.variable);
+    const auto held = [](RunningSimulator& simulator, const std::string& name) {
+      return simulator.onDevice(
+          [&](pelora_sim::SimulatedDevice& device) { return device.value(name); });
+    };
+    const auto lastError = [](RunningSimulator& simulator) {
+      return simulator.onDevice(
+          [](pelora_sim::SimulatedDevice& device) { return device.lastError(); });
+    };
+    std::optional<RunningSimulator> simulator(std::in_place, options());
+    DeviceClient client(openLink(*simulator, Transport::Tcp));
+    client.identify();
+    const Value before = held(*simulator, c.variable);
+    const std::string fileBefore = readFile();
+
+    breakFolder();
+    const auto refused = client.send(c.command, c.transaction, c.values);
+    const std::string error = lastError(*simulator);
+    const Value afterWrite = held(*simulator, c.variable);
+    const auto next = client.send("read_pv");
+    const std::string errorOfNext = lastError(*simulator);
+    const auto reset = client.send("perform_master_reset_42");
+    const Value afterReset = held(*simulator, c.variable);
+    simulator.reset();
+    mendFolder();
+
+    ASSERT_TRUE(refused) << refused.error().message;
+    EXPECT_EQ(refused->status.responseCode, c.responseCode);
+    EXPECT_EQ(refused->status.deviceStatus & kChanged, 0);
+    EXPECT_TRUE(sameWireValue(afterWrite, before));
+    EXPECT_NE(error.find(stateFile().string()), std::string::npos) << error;
+    EXPECT_NE(error.find("changed nothing"), std::string::npos) << error;
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(next->status.deviceStatus & kChanged, 0);
+    EXPECT_EQ(errorOfNext, "") << "the error belongs to the request that met it";
+    ASSERT_TRUE(reset) << reset.error().message;
+    EXPECT_TRUE(sameWireValue(afterReset, before))
+        << "command 42 kept a value that was never saved";
+    EXPECT_EQ(readFile(), fileBefore);
+    pelora_sim::SimulatedDevice restarted(componentFile(), options());
+    if (c.variable != "simulation_value") {  // a simulated current ends with the power anyway
+      EXPECT_TRUE(sameWireValue(restarted.value(c.variable), before));
+    }
+  }
+}
+
+TEST_F(DeviceStateTest, AResetOfTheChangedFlagThatCannotBeSavedKeepsTheFlag) {
+  constexpr auto kChanged = hart::device_status::kConfigurationChanged;
+  RunningSimulator simulator(options());
+  DeviceClient client(openLink(simulator, Transport::Udp));
+  client.identify();
+  ASSERT_TRUE(client.send("write_message", 0, {{"message", Value::String("CHANGED")}}));
+  const std::string fileBefore = readFile();
+
+  breakFolder();
+  const auto refused = client.send("reset_configuration_change_flag");
+  const auto next = client.send("read_pv");
+  mendFolder();
+
+  ASSERT_TRUE(refused) << refused.error().message;
+  EXPECT_EQ(refused->status.responseCode, 6);
+  EXPECT_NE(refused->status.deviceStatus & kChanged, 0);
+  ASSERT_TRUE(next) << next.error().message;
+  EXPECT_NE(next->status.deviceStatus & kChanged, 0);
+  EXPECT_EQ(readFile(), fileBefore);
+  // Once the file can be written again, the reset is taken and kept.
+  ASSERT_TRUE(client.send("reset_configuration_change_flag"));
+  EXPECT_EQ(client.send("read_pv")->status.deviceStatus & kChanged, 0);
+  EXPECT_FALSE(pelora_sim::readStateFile(stateFile()).changedForPrimary);
 }
 
 TEST_F(DeviceStateTest, StateFilesThatCannotBeWrittenAreRefusedAtStart) {

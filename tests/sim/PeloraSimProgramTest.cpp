@@ -1,17 +1,19 @@
 // pelora-sim as a person runs it: it says where it listens, a host can talk to it there,
 // it stops cleanly on SIGTERM and SIGINT, mistakes get a clear message and exit code, and
-// its state file is kept tidy.
+// its state file is kept tidy and whole when the disk fails it.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "BuiltFiles.hpp"
@@ -26,10 +28,12 @@ struct Finished {
   std::string err;
 };
 
-// A running pelora-sim with its stdout and stderr in pipes.
+// A running pelora-sim with its stdout and stderr in pipes; with `fileSizeLimit`, no file
+// it writes grows beyond that many bytes (as on a full disk, and root included).
 class Program {
  public:
-  explicit Program(std::vector<std::string> arguments) {
+  explicit Program(std::vector<std::string> arguments,
+                   std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     arguments.insert(arguments.begin(),
                      {dd::built::kPeloraSimFile, "--component", dd::built::kComponentFile});
     int out[2];
@@ -41,6 +45,14 @@ class Program {
       ::dup2(err[1], STDERR_FILENO);
       ::close(out[0]);
       ::close(err[0]);
+      if (fileSizeLimit) {
+        const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // A write beyond the limit then fails with EFBIG instead of ending the program.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+      }
       std::vector<char*> argv;
       for (auto& word : arguments) argv.push_back(word.data());
       argv.push_back(nullptr);
@@ -123,6 +135,15 @@ std::string textOf(const std::filesystem::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(part) != std::string::npos) found.push_back(line);
+  }
+  return found;
 }
 
 // A folder of its own for one test's state file.
@@ -249,6 +270,58 @@ TEST(PeloraSimProgramTest, AStateFileItCannotWriteIsRefusedAtStart) {
         finished.err.find("pelora-sim: error: state file " + c.file.string() + ": " + c.reason),
         std::string::npos)
         << finished.err;
+  }
+}
+
+// The disk takes no more (a limit on file size stands in for it): the host's write is
+// refused with "field device specific error", reads back unchanged without "configuration
+// changed", the file stays as it was, the old value comes back after a restart, and stderr
+// says why in one line, verbose or not.
+TEST(PeloraSimProgramTest, AWriteTheDiskCannotTakeIsRefusedAndSaidOnce) {
+  constexpr auto kChanged = hart::device_status::kConfigurationChanged;
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "quiet");
+    StateFolder folder;
+    makeStateFile(folder.file());
+    const std::string fileBefore = textOf(folder.file());
+    auto arguments = stateArguments(folder.file());
+    if (verbose) arguments.push_back("--verbose");
+
+    Program full(arguments, /*fileSizeLimit=*/64);
+    Finished finished;
+    {
+      DeviceClient client = clientOf(full);
+      const auto refused = client.send("write_tag_descriptor_date", 0,
+                                       {{"tag", Value::String("LOST")},
+                                        {"descriptor", Value::String("NEVER SAVED")},
+                                        {"date", Value::String("2027-01-31")}});
+      ASSERT_TRUE(refused) << refused.error().message;
+      EXPECT_EQ(refused->status.responseCode, 6);
+      EXPECT_EQ(refused->status.deviceStatus & kChanged, 0);
+      const auto read = client.send("read_tag_descriptor_date");
+      ASSERT_TRUE(read) << read.error().message;
+      EXPECT_EQ(replyValue(*read, "tag"), Value::String("PH-4711"));
+      EXPECT_EQ(read->status.deviceStatus & kChanged, 0);
+      ASSERT_TRUE(client.send("read_pv"));
+      finished = full.finish(SIGTERM);
+    }
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    const std::string why = "pelora-sim: command 18 (write_tag_descriptor_date) changed nothing: " +
+                            ("state file " + folder.file().string()) +
+                            ": cannot write: File too large\n";
+    EXPECT_NE(finished.err.find(why), std::string::npos) << finished.err;
+    // Later requests do not repeat it; verbose adds only its lines of the requests.
+    EXPECT_EQ(linesWith(finished.err, folder.file().string()).size(), 1u) << finished.err;
+    if (!verbose) {
+      EXPECT_EQ(finished.err, why);
+    }
+    EXPECT_EQ(textOf(folder.file()), fileBefore);
+
+    Program restarted(stateArguments(folder.file()));
+    DeviceClient client = clientOf(restarted);
+    const auto read = client.send("read_tag_descriptor_date");
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(replyValue(*read, "tag"), Value::String("PH-4711"));
   }
 }
 

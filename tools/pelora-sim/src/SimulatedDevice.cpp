@@ -36,6 +36,18 @@ constexpr double kWriteProtectOn = 1;
 // line.
 constexpr double kMultidropCurrentMa = 4.0;
 
+// A change the state file could not take: the device's own error where the command lists
+// it, else "in write protect mode" (the device can keep nothing now), which is all
+// write_member_of_variable_array lists for it.
+int notSaved(const dd::device::CommandSummary& command) {
+  return listedCode(command, {answer::kDeviceSpecificError, kWriteProtected});
+}
+
+bool isConfiguration(std::string_view name) {
+  const DefaultRow* row = defaultRow(name);
+  return row && row->keep == Keep::Configuration;
+}
+
 Value valueOf(const DefaultValue& value) {
   if (const auto* whole = std::get_if<long long>(&value)) {
     return Value::Long(static_cast<std::int32_t>(*whole));
@@ -101,7 +113,7 @@ SimulatedDevice::SimulatedDevice(const std::filesystem::path& componentFile, Dev
 
 SimulatedDevice::~SimulatedDevice() = default;
 
-void SimulatedDevice::storeDefault(std::string_view name, const Value& value) {
+Value SimulatedDevice::fitted(std::string_view name, const Value& value) const {
   const auto type = layouts_->variableType(name).first;
   auto wire = dd::device::toWire(value, type);
   if (!wire) {
@@ -112,7 +124,11 @@ void SimulatedDevice::storeDefault(std::string_view name, const Value& value) {
       !fits) {
     throw StateError("the value of " + std::string(name) + ": " + fits.error().message);
   }
-  host_->values().set(name, dd::device::fromWire(*wire, type));
+  return dd::device::fromWire(*wire, type);
+}
+
+void SimulatedDevice::storeDefault(std::string_view name, const Value& value) {
+  host_->values().set(name, fitted(name, value));
 }
 
 void SimulatedDevice::loadState(const DeviceOptions& options) {
@@ -171,11 +187,10 @@ void SimulatedDevice::loadState(const DeviceOptions& options) {
   }
   addFaults(options.faults, false);
   configurationChanged_ = {stored.changedForSecondary, stored.changedForPrimary};
-  if (!stateFile_.empty() && !exists) saveState();
+  if (!stateFile_.empty() && !exists) writeStateFile(stateFile_, storedState());
 }
 
-void SimulatedDevice::saveState() const {
-  if (stateFile_.empty()) return;
+StoredState SimulatedDevice::storedState() const {
   StoredState state;
   state.deviceId = deviceId_;
   for (const DefaultRow& row : deviceDefaults()) {
@@ -185,7 +200,19 @@ void SimulatedDevice::saveState() const {
   state.faults = keptFaults_;
   state.changedForSecondary = configurationChanged_[0];
   state.changedForPrimary = configurationChanged_[1];
-  writeStateFile(stateFile_, state);
+  return state;
+}
+
+bool SimulatedDevice::save(const StoredState& next, const dd::device::CommandSummary& command) {
+  if (stateFile_.empty()) return true;
+  try {
+    writeStateFile(stateFile_, next);
+    return true;
+  } catch (const StateError& e) {
+    lastError_ = "command " + std::to_string(command.number) + " (" + command.name +
+                 ") changed nothing: " + e.what();
+    return false;
+  }
 }
 
 void SimulatedDevice::powerUp() {
@@ -360,8 +387,13 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     }
   }
   if (command->number == kResetConfigurationChanged) {
+    StoredState next = storedState();
+    (primary ? next.changedForPrimary : next.changedForSecondary) = false;
+    if (!save(next, *command)) {
+      answer.code = notSaved(*command);
+      return answer;
+    }
     configurationChanged_[primary] = false;
-    saveState();
   }
   if (command->number == kDeviceReset) answer.reset = true;
   answer.layout = std::move(layout);
@@ -400,13 +432,23 @@ int SimulatedDevice::write(const dd::device::CommandSummary& command,
     if (!entry) return listedCode(command, {rule});
     if (dd::device::isError(entry->type)) return rule;
   }
-  for (auto& change : changes) storeDefault(change.name, change.value);
+  // The values are the device's only once the state file holds them: a write that cannot
+  // be saved changes nothing.
+  StoredState next = storedState();
+  for (auto& change : changes) {
+    change.value = fitted(change.name, change.value);
+    if (isConfiguration(change.name)) next.configuration[change.name] = change.value;
+  }
+  next.changedForPrimary = true;
+  next.changedForSecondary = true;
+  if (!save(next, command)) return notSaved(command);
+  for (const auto& change : changes) host_->values().set(change.name, change.value);
   configurationChanged_ = {true, true};
-  saveState();
   return rule;
 }
 
 std::optional<hart::Frame> SimulatedDevice::handle(const hart::Frame& request) {
+  lastError_.clear();
   if (request.type != hart::FrameType::Request || !addressedToMe(request)) return std::nullopt;
   const bool primary = request.address.primaryMaster();
   const auto* command = layouts_->command(request.command);
@@ -415,7 +457,7 @@ std::optional<hart::Frame> SimulatedDevice::handle(const hart::Frame& request) {
   try {
     answer = execute(request, primary);
   } catch (const std::exception& e) {
-    // The description or the state file failed the device: say so as HART does.
+    // The description failed the device: say so as HART does.
     lastError_ = e.what();
     answer = Answer::withCode(answer::kDeviceSpecificError);
   }

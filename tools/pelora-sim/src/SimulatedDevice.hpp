@@ -6,12 +6,14 @@
 //
 // What it does beyond storing values: the process values move slowly; writes are checked
 // against the description and the device's own limits and answered with the response codes
-// the command lists; the field device status follows HART (configuration changed after an
-// accepted write until command 38 resets it, for each master; cold start after power-up
-// until the first reply to each master; more status available while a status byte of
-// command 48 has a bit set; loop current fixed while a current is simulated or the polling
-// address is not 0, saturated beyond 3.8..20.5 mA; primary variable out of limits);
-// command 42 answers, then starts again as after power-up, configuration kept.
+// the command lists; a change is the device's only once its state file holds it (one that
+// cannot be saved changes nothing and is answered with a code the command lists for it);
+// the field device status follows HART (configuration changed after an accepted write
+// until command 38 resets it, for each master; cold start after power-up until the first
+// reply to each master; more status available while a status byte of command 48 has a bit
+// set; loop current fixed while a current is simulated or the polling address is not 0,
+// saturated beyond 3.8..20.5 mA; primary variable out of limits); command 42 answers, then
+// starts again as after power-up, configuration kept.
 //
 // Use it on the thread that made it.
 
@@ -81,8 +83,8 @@ class SimulatedDevice {
   dd::Value value(std::string_view name) const;
   /// Sets a value as if the device had changed it (for tests and the command line).
   void setValue(std::string_view name, dd::Value value);
-  /// What went wrong inside the device when it last answered "field device specific
-  /// error" on its own account (a state file it could not write, say); empty otherwise.
+  /// What went wrong inside the device while it answered the last request (a change it
+  /// could not save, say); empty when nothing did.
   const std::string& lastError() const noexcept { return lastError_; }
   /// The last request answered.
   const std::optional<Exchange>& lastExchange() const noexcept { return last_; }
@@ -100,7 +102,9 @@ class SimulatedDevice {
   void refreshDynamics();
   std::uint8_t deviceStatus(bool primary) const;
   void loadState(const DeviceOptions& options);
-  void saveState() const;
+  StoredState storedState() const;
+  bool save(const StoredState& next, const dd::device::CommandSummary& command);
+  dd::Value fitted(std::string_view name, const dd::Value& value) const;
   void storeDefault(std::string_view name, const dd::Value& value);
   double number(std::string_view name) const;
 

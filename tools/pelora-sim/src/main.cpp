@@ -105,7 +105,9 @@ int run(const Options& options) {
                 << ") transaction " << exchange.transaction << ": response code "
                 << exchange.responseCode << '\n';
     }
-    if (!device.lastError().empty() && options.verbose) {
+    // What went wrong inside the device (a change it could not save, say): one line for the
+    // request it went wrong in, verbose or not.
+    if (!device.lastError().empty()) {
       std::cerr << "pelora-sim: " << device.lastError() << '\n';
     }
     return reply;
