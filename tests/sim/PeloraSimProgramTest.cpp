@@ -207,6 +207,19 @@ TEST(PeloraSimProgramTest, ServesHartIpAndSerialUntilTerminated) {
   }
 }
 
+// A host that stops the device the moment it says "ready" sees it stop cleanly, every time.
+TEST(PeloraSimProgramTest, StopsCleanlyWhenTerminatedAsSoonAsItIsReady) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Program program({"--hart-ip", "127.0.0.1:0", "--no-udp", "--steady"});
+    const std::string banner = program.readUntil("ready");
+    ASSERT_NE(banner.find("ready"), std::string::npos) << banner;
+    const auto finished = program.finish(SIGTERM);
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_NE(finished.out.find("stopped"), std::string::npos);
+  }
+}
+
 TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
   const auto stateFile = std::filesystem::path(::testing::TempDir()) /
                          ("pelora-cli-" + std::to_string(::getpid()) + ".json");

@@ -148,17 +148,19 @@ int run(const Options& options) {
     std::cout << "serial " << serialServer->path() << '\n';
   }
 
-  const auto address = device.uniqueAddress();
-  std::cout << "device Pelora S PH, unique address " << address.describe() << ", polling address "
-            << static_cast<int>(device.pollingAddress()) << '\n'
-            << "ready" << std::endl;
-
+  // The signals are caught before "ready" is printed: a host that stops the device as soon
+  // as it is ready sees it stop cleanly.
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const std::error_code&, int) {
     if (ipServer) ipServer->stop();
     if (serialServer) serialServer->stop();
     io.stop();
   });
+
+  const auto address = device.uniqueAddress();
+  std::cout << "device Pelora S PH, unique address " << address.describe() << ", polling address "
+            << static_cast<int>(device.pollingAddress()) << '\n'
+            << "ready" << std::endl;
   io.run();
   std::cout << "stopped" << std::endl;
   return 0;
