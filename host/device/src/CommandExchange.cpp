@@ -14,6 +14,7 @@ hart::Result<CommandReply> decodeCommandReply(const CommandSummary& command,
   reply.status = decoded->status;
   reply.statusOnly = decoded->statusOnly;
   reply.extraBytes = decoded->extraBytes;
+  reply.extra.assign(data.end() - static_cast<std::ptrdiff_t>(decoded->extraBytes), data.end());
   if (!reply.status.communicationError) {
     reply.responseCode = command.responseCode(reply.status.responseCode);
   }

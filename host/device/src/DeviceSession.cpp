@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "device/ValueChecks.hpp"
 #include "device/WireValues.hpp"
@@ -95,7 +96,9 @@ std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollin
   identity.deviceRevision = wholeIn(reply, "transmitter_revision");
   identity.universalRevision = wholeIn(reply, "universal_revision");
   identity.softwareRevision = wholeIn(reply, "software_revision");
-  identity.hardwareRevision = wholeIn(reply, "hardware_revision");
+  const int hardware = wholeIn(reply, "hardware_revision");
+  identity.hardwareRevision = hardware >> 3;
+  identity.physicalSignaling = hardware & 0x07;
   identity.requestPreambles = wholeIn(reply, "request_preambles");
   identity.flags = wholeIn(reply, "device_flags");
   identity.deviceId = static_cast<std::uint32_t>(wholeIn(reply, "device_id"));
@@ -103,6 +106,20 @@ std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollin
   identity.address =
       hart::Address::unique(static_cast<std::uint8_t>(identity.manufacturer),
                             static_cast<std::uint8_t>(identity.deviceType), identity.deviceId);
+  // HART 7 appends ten bytes; a host that knows them reads them, another ignores them.
+  constexpr std::size_t kHart7Fields = 10;
+  if (identity.universalRevision >= 7 && reply.extra.size() >= kHart7Fields) {
+    const auto& e = reply.extra;
+    identity.hart7 = Hart7Identity{
+        .responsePreambles = e[0],
+        .maxDeviceVariables = e[1],
+        .configurationChangeCounter = (e[2] << 8) | e[3],
+        .extendedStatus = e[4],
+        .manufacturerCode = (e[5] << 8) | e[6],
+        .privateLabelCode = (e[7] << 8) | e[8],
+        .deviceProfile = e[9],
+    };
+  }
   return identity;
 }
 
@@ -145,11 +162,15 @@ DescribedDevice describedDevice(host::ReferenceHost& host) {
   return described;
 }
 
-std::string manufacturerName(host::ReferenceHost& host, int code) {
-  const auto table = host.variable("company_identification_code");
-  if (!table || !table->type()) return {};
-  const auto entry = table->type()->enumeration(code);
+std::string codeTableName(host::ReferenceHost& host, std::string_view table, int code) {
+  const auto variable = host.variable(std::string(table));
+  if (!variable || !variable->type()) return {};
+  const auto entry = variable->type()->enumeration(code);
   return entry && entry->description() ? *entry->description() : std::string();
+}
+
+std::string manufacturerName(host::ReferenceHost& host, int code) {
+  return codeTableName(host, "company_identification_code", code);
 }
 
 DeviceSession::DeviceSession(host::ReferenceHost& host, std::unique_ptr<hart::Link> link,
@@ -193,8 +214,27 @@ const DeviceIdentity& DeviceSession::identify(bool universalOnly) {
                                    ? static_cast<std::uint8_t>(identity_->pollingAddress)
                                    : address_.pollingAddress();
   address_ = hart::Address::polling(polling);
-  const auto reply = exchangeNow(*command, command->transactions.front().number);
+  const std::string nobody = "no device answered at polling address " + std::to_string(polling);
+  std::optional<CommandReply> answered;
+  try {
+    answered = exchangeNow(*command, command->transactions.front().number);
+  } catch (const DeviceError& e) {
+    // Command 0 at a polling address is how a host finds a device: silence there means
+    // that none is at that address, whatever the link says about its waiting.
+    if (e.code() == hart::Errc::kTimeout)
+      throw DeviceError(e.code(), nobody + " (" + e.what() + ")");
+    throw;
+  }
+  const CommandReply& reply = *answered;
   if (reply.status.communicationError) {
+    // A device reports errors of the line it heard; a summary with no such error in it
+    // (reserved bits only) comes from a gateway that found no device to pass the request to.
+    constexpr std::uint8_t kLineErrors = 0x40 | 0x20 | 0x10 | 0x08 | 0x02;
+    if ((reply.status.responseCode & kLineErrors) == 0) {
+      throw DeviceError(hart::Errc::kRefused,
+                        nobody + " (the answer held the communication error summary " +
+                            hart::communicationErrorText(reply.status.responseCode) + ")");
+    }
     throw DeviceError(hart::Errc::kRefused,
                       "the device did not understand command 0 (" +
                           hart::communicationErrorText(reply.status.responseCode) + ")");

@@ -31,7 +31,10 @@ TEST_P(IdentifyTest, AnswersTheDevicesIdentityAndAddressesItByItsUniqueAddress) 
   EXPECT_EQ(identity.deviceRevision, number("transmitter_revision"));
   EXPECT_EQ(identity.universalRevision, number("universal_revision"));
   EXPECT_EQ(identity.softwareRevision, number("software_revision"));
-  EXPECT_EQ(identity.hardwareRevision, number("hardware_revision"));
+  EXPECT_EQ(identity.hardwareRevision, number("hardware_revision") >> 3);
+  EXPECT_EQ(identity.physicalSignaling, number("hardware_revision") & 0x07);
+  EXPECT_EQ(identity.physicalSignaling, number("physical_signaling_code"));
+  EXPECT_FALSE(identity.hart7.has_value()) << "a HART 5 device";
   EXPECT_EQ(identity.requestPreambles, number("request_preambles"));
   EXPECT_EQ(identity.flags, number("device_flags"));
   EXPECT_EQ(identity.deviceId, static_cast<std::uint32_t>(number("device_id")));
@@ -61,7 +64,12 @@ TEST_P(IdentifyTest, AnswersTheDevicesIdentityAndAddressesItByItsUniqueAddress) 
 TEST_P(IdentifyTest, NothingAtThePollingAddressIsADeviceError) {
   setOnDevice("polling_address", Value::Integer(7));
   HostWithSession client(openLink(simulator(), GetParam(), impatientLink()));
-  EXPECT_THROW(client.session().identify(), device::DeviceError);
+  try {
+    client.session().identify();
+    ADD_FAILURE() << "identified a device that is not there";
+  } catch (const device::DeviceError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("no device answered at polling address 0"));
+  }
   EXPECT_FALSE(client.session().identity().has_value());
   EXPECT_FALSE(client.session().address().isUnique());
 }

@@ -93,6 +93,26 @@ Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identi
   const std::string maker = dd::device::manufacturerName(host, identity.manufacturer);
   const auto type = host.buildVariable("device_type");
   const auto typeEntry = type->type() ? type->type()->enumeration(identity.deviceType) : nullptr;
+  // A code with the name a code table of the description gives it, in the view's language.
+  const auto named = [&](int code, std::string_view table) {
+    const std::string name = dd::device::codeTableName(host, table, code);
+    return Json{
+        {"code", code},
+        {"name", name.empty() ? Json(nullptr) : Json(selectLanguage(name, context.language))}};
+  };
+  Json hart7 = nullptr;
+  if (identity.hart7) {
+    const auto& h = *identity.hart7;
+    hart7 = Json{
+        {"responsePreambles", h.responsePreambles},
+        {"maxDeviceVariables", h.maxDeviceVariables},
+        {"configurationChangeCounter", h.configurationChangeCounter},
+        {"extendedStatus", h.extendedStatus},
+        {"manufacturer", named(h.manufacturerCode, "company_identification_code")},
+        {"privateLabelDistributor", named(h.privateLabelCode, "company_identification_code")},
+        {"deviceProfile", h.deviceProfile},
+    };
+  }
   const bool matches =
       identity.manufacturer == described.manufacturer &&
       identity.deviceType == described.deviceType &&
@@ -112,10 +132,12 @@ Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identi
       {"universalRevision", identity.universalRevision},
       {"softwareRevision", identity.softwareRevision},
       {"hardwareRevision", identity.hardwareRevision},
+      {"physicalSignaling", named(identity.physicalSignaling, "physical_signaling_codes")},
       {"deviceId", identity.deviceId},
       {"uniqueAddress", identity.address.describe()},
       {"requestPreambles", identity.requestPreambles},
       {"flags", identity.flags},
+      {"hart7", hart7},
       {"matchesDescription", matches},
       {"described",
        {{"manufacturer", described.manufacturer},
@@ -133,20 +155,33 @@ void printIdentity(const Json& identity, std::ostream& out) {
   };
   out << "device at " << identity["device"].get<std::string>() << ", polling address "
       << identity["pollingAddress"].get<int>() << '\n';
-  printFields(out,
-              {{"manufacturer", named(identity["manufacturer"])},
-               {"device type", named(identity["deviceType"])},
-               {"device revision", std::to_string(identity["deviceRevision"].get<int>())},
-               {"universal revision", std::to_string(identity["universalRevision"].get<int>())},
-               {"software revision", std::to_string(identity["softwareRevision"].get<int>())},
-               {"hardware revision", std::to_string(identity["hardwareRevision"].get<int>())},
-               {"device id", fmt::format("{} (0x{:06x})", identity["deviceId"].get<std::uint32_t>(),
-                                         identity["deviceId"].get<std::uint32_t>())},
-               {"unique address",
-                identity["uniqueAddress"].get<std::string>().substr(std::string("unique ").size())},
-               {"request preambles", std::to_string(identity["requestPreambles"].get<int>())},
-               {"flags", hexMask(identity["flags"].get<std::uint32_t>())}},
-              "  ");
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"manufacturer", named(identity["manufacturer"])},
+      {"device type", named(identity["deviceType"])},
+      {"device revision", std::to_string(identity["deviceRevision"].get<int>())},
+      {"universal revision", std::to_string(identity["universalRevision"].get<int>())},
+      {"software revision", std::to_string(identity["softwareRevision"].get<int>())},
+      {"hardware revision", std::to_string(identity["hardwareRevision"].get<int>())},
+      {"physical signaling", named(identity["physicalSignaling"])},
+      {"device id", fmt::format("{} (0x{:06x})", identity["deviceId"].get<std::uint32_t>(),
+                                identity["deviceId"].get<std::uint32_t>())},
+      {"unique address",
+       identity["uniqueAddress"].get<std::string>().substr(std::string("unique ").size())},
+      {"request preambles", std::to_string(identity["requestPreambles"].get<int>())},
+      {"flags", hexMask(identity["flags"].get<std::uint32_t>())},
+  };
+  // The fields HART 7 appends, when the device sent them.
+  if (const auto& h = identity["hart7"]; !h.is_null()) {
+    rows.insert(rows.end(),
+                {{"response preambles", std::to_string(h["responsePreambles"].get<int>())},
+                 {"device variables", std::to_string(h["maxDeviceVariables"].get<int>())},
+                 {"config changes", std::to_string(h["configurationChangeCounter"].get<int>())},
+                 {"extended status", hexMask(h["extendedStatus"].get<std::uint32_t>())},
+                 {"manufacturer code", named(h["manufacturer"])},
+                 {"private label", named(h["privateLabelDistributor"])},
+                 {"device profile", std::to_string(h["deviceProfile"].get<int>())}});
+  }
+  printFields(out, rows, "  ");
   if (identity["matchesDescription"].get<bool>()) {
     out << "  the device this description describes\n";
   } else {

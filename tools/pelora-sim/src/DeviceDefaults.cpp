@@ -26,7 +26,10 @@ constexpr DefaultRow kDefaults[] = {
     {"universal_revision",        5LL,                        C},
     {"transmitter_revision",      1LL,                        C},
     {"software_revision",         23LL,                       C},
-    {"hardware_revision",         1LL,                        C},
+    // Command 0 carries this byte whole; HART reads hardware revision 1 in its upper five
+    // bits and physical signaling code 0 (Bell 202 current, a 4-20 mA loop) in its lower
+    // three, as physical_signaling_code below says.
+    {"hardware_revision",         (1LL << 3) | 0LL,           C},
     {"device_flags",              0LL,                        C},
     {"physical_signaling_code",   0LL,                        C},
     {"write_protect",             0LL,                        C},

@@ -4,6 +4,7 @@
 // same layout, its response code and device status split out and a communication error
 // recognised.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct CommandReply {
   std::vector<ReplyValue> values;
   bool statusOnly = false;
   std::size_t extraBytes = 0;
+  /// The bytes after the layout's items: fields a later revision appended.
+  std::vector<std::uint8_t> extra;
 };
 
 /// Where the request's values come from; nullopt for a variable without one.

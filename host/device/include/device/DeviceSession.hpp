@@ -47,20 +47,39 @@ class RequestRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// What a HART 7 command 0 reply appends to the fields of HART 5 (its bytes 12 to 21).
+struct Hart7Identity {
+  int responsePreambles = 0;
+  int maxDeviceVariables = 0;
+  int configurationChangeCounter = 0;
+  int extendedStatus = 0;
+  /// The 16-bit manufacturer identification and private label distributor codes.
+  int manufacturerCode = 0;
+  int privateLabelCode = 0;
+  int deviceProfile = 0;
+};
+
 /// Who a device says it is in its command 0 reply.
 struct DeviceIdentity {
+  /// Bytes 1 and 2: manufacturer and device type (HART 5), the expanded device type
+  /// (HART 7); with the device id they make the unique address.
   int manufacturer = 0;
   int deviceType = 0;
   int deviceRevision = 0;
   int universalRevision = 0;
   int softwareRevision = 0;
+  /// Byte 7 holds both: the hardware revision in its upper five bits, the physical
+  /// signaling code in its lower three.
   int hardwareRevision = 0;
+  int physicalSignaling = 0;
   int requestPreambles = 0;
   int flags = 0;
   std::uint32_t deviceId = 0;
   int pollingAddress = 0;
   /// Its unique address, as the host addresses it from now on.
   hart::Address address;
+  /// A device of universal revision 7 or later whose reply carries the HART 7 fields.
+  std::optional<Hart7Identity> hart7;
 };
 
 /// Who the description describes: manufacturer and device type from its variables, the
@@ -72,6 +91,10 @@ struct DescribedDevice {
   std::optional<int> deviceRevision;
 };
 DescribedDevice describedDevice(host::ReferenceHost& host);
+
+/// The name a code table of the description gives `code` (all its languages), or "" for
+/// none: `codeTableName(host, "physical_signaling_codes", 0)`.
+std::string codeTableName(host::ReferenceHost& host, std::string_view table, int code);
 
 /// The name the description gives a manufacturer code ("Quell + Mark"), or "" for none.
 std::string manufacturerName(host::ReferenceHost& host, int code);
