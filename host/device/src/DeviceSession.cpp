@@ -295,25 +295,35 @@ CommandReply DeviceSession::sendNumber(int number) {
 }
 
 std::vector<ReadStep> DeviceSession::read(const std::vector<std::string>& names) {
+  auto partial = readPlanned(names, true);
+  return std::move(partial.steps);
+}
+
+DeviceSession::PartialRead DeviceSession::readWhatCanBeRead(const std::vector<std::string>& names) {
+  return readPlanned(names, false);
+}
+
+DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::string>& names,
+                                                      bool all) {
   for (const auto& name : names) {
     if (!host_.variable(name))
       throw RequestRefused("there is no variable " + host::quotedText(name));
   }
   const auto plan = planReads(layouts_, names,
                               [this](const CommandSummary& command) { return allowed(command); });
-  if (!plan.unreadable.empty()) {
+  if (all && !plan.unreadable.empty()) {
     std::string list;
     for (const auto& name : plan.unreadable) list += (list.empty() ? "" : ", ") + name;
     throw RequestRefused("no read command " +
                          std::string(universalOnly_ ? "of the universal set " : "") + "carries " +
                          list);
   }
-  std::vector<ReadStep> steps;
+  PartialRead done{{}, plan.unreadable};
   for (const auto& read : plan.reads) {
     if (read.index) host_.values().set(read.indexVariable, *read.index);
-    steps.push_back({read, send(read.command, read.transaction)});
+    done.steps.push_back({read, send(read.command, read.transaction)});
   }
-  return steps;
+  return done;
 }
 
 WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {

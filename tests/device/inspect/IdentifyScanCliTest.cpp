@@ -80,6 +80,10 @@ const OtherModelCase kOtherModelCases[] = {
      {"sensor_value=7.0000 pH"}, {}},
     {"universal only refuses the device's own commands", {"--universal-only", "read", "setpoint"}, 2,
      {}, {"no read command of the universal set carries setpoint"}},
+    {"universal only shows what it cannot read as not read", {"--universal-only", "show", "setpoint"}, 0,
+     {"current value", "(not read: no universal command reads it"}, {}},
+    {"universal only menus show universal values and name the others", {"--universal-only", "menu"}, 0,
+     {"Error [D]: (not read: no universal command reads it", "Model [D]: 7"}, {}},
 };
 // clang-format on
 

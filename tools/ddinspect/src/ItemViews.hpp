@@ -4,10 +4,13 @@
 // description for a person in the chosen language.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Language.hpp"
 #include "Output.hpp"
@@ -15,9 +18,23 @@
 
 namespace ddinspect {
 
+/// Variables the device was not asked for, by name, with the reason ("no universal command
+/// reads it, ...").
+using NotRead = std::map<std::string, std::string, std::less<>>;
+
 struct ViewContext {
   dd::host::ReferenceHost& host;
   Language language = Language::English;
+  /// With a device: what it could not be asked for; a view shows the reason in place of a
+  /// value.
+  const NotRead* notRead = nullptr;
+
+  /// Why `name` has no value from the device, if it was not asked for it.
+  const std::string* notReadReason(std::string_view name) const {
+    if (!notRead) return nullptr;
+    const auto found = notRead->find(name);
+    return found == notRead->end() ? nullptr : &found->second;
+  }
 };
 
 struct ItemView {

@@ -75,7 +75,7 @@ void addMenuCommand(CLI::App& app, Session& session) {
   command->callback([&session, options, name, nameOption] {
     const Language language = chosenLanguage(*options);
     auto& host = preparedHost(session, *options);
-    ViewContext context{host, language};
+    ViewContext context{host, language, &session.notRead()};
     host.log().clear();
 
     bool failed = false;

@@ -100,6 +100,8 @@ void complete(ViewContext& context, Json& entry, OpenMenus& open) {
   if (*kind == dd::ItemKind::kVariable && hasQualifier(entry, kDisplayValue)) {
     const dd::Value value = context.host.values().get(name);
     entry["value"] = value.isEmpty() ? Json(nullptr) : Json(valueText(value));
+    if (const auto* why = context.notReadReason(name); why && value.isEmpty())
+      entry["notRead"] = *why;
   }
 }
 
@@ -134,7 +136,9 @@ void printEntries(ViewContext& context, const Json& menu, std::ostream& out, std
     if (entry.contains("cycle")) out << " (already open above)";
     if (entry.contains("error"))
       out << " (build failed: " << entry["error"].get<std::string>() << ')';
-    if (entry.contains("value")) {
+    if (entry.contains("notRead")) {
+      out << ": (not read: " << entry["notRead"].get<std::string>() << ')';
+    } else if (entry.contains("value")) {
       out << ": " << (entry["value"].is_null() ? "(no value)" : entry["value"].get<std::string>());
     }
     out << '\n';

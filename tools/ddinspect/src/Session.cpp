@@ -83,10 +83,14 @@ bool Session::readOnDemand(const std::set<std::string, std::less<>>& names) {
     if (deviceReadable_.contains(name) && askedDevice_.insert(name).second) wanted.push_back(name);
   }
   if (wanted.empty()) return brought;
-  try {
-    session.read(wanted);
-  } catch (const dd::device::RequestRefused&) {
-    // Variables of commands a device of another type is not asked: they stay unknown.
+  // A device taken on for its universal commands is asked only those: what no universal
+  // command carries stays unread, and the views say so instead of showing a blank.
+  const auto done = session.readWhatCanBeRead(wanted);
+  for (const auto& name : done.unreadable) {
+    notRead_[name] = session.universalOnly()
+                         ? "no universal command reads it, and the device is not the one "
+                           "this description describes"
+                         : "no read command carries it";
   }
   return true;
 }

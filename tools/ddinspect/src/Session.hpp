@@ -3,6 +3,8 @@
 // the reference host that loads it.
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -55,6 +57,10 @@ class Session {
   /// has not asked the device for yet: each variable once per run. Answers whether the host
   /// now holds any of them (identifying the device brings some). Nothing without a device.
   bool readOnDemand(const std::set<std::string, std::less<>>& names);
+  /// The variables this run wanted from the device and could not ask it for, with why.
+  const std::map<std::string, std::string, std::less<>>& notRead() const noexcept {
+    return notRead_;
+  }
 
   /// Runs `build` (work that builds items under the host's values). With a device, the
   /// values the build wanted and the host did not hold are then read from the device and
@@ -79,6 +85,7 @@ class Session {
   std::unique_ptr<dd::device::DeviceSession> device_;
   std::set<std::string, std::less<>> askedDevice_;
   std::set<std::string, std::less<>> deviceReadable_;
+  std::map<std::string, std::string, std::less<>> notRead_;
 };
 
 }  // namespace ddinspect

@@ -81,7 +81,7 @@ void addShowCommands(CLI::App& app, Session& session) {
       std::cerr << "ddinspect: note: showing " << *name
                 << " builds it again, which undoes the change to it\n";
     }
-    ViewContext context{host, language};
+    ViewContext context{host, language, &session.notRead()};
     Json description = session.withDeviceValues([&] { return describe(context, *name, *kind); });
     if (session.options.json) {
       if (!changes.empty()) description["hostChanges"] = changesJson(changes);
@@ -103,7 +103,7 @@ void addShowCommands(CLI::App& app, Session& session) {
     const auto changes = readHostChanges(dumpOptions->changes);
     auto& host = changedHost(session, *dumpOptions, changes);
     if (!session.options.json) printChanges(changes);
-    ViewContext context{host, language};
+    ViewContext context{host, language, &session.notRead()};
     Json items = Json::array();
     for (const auto& entry : host.registry().entries()) {
       const auto id = entry->itemId();

@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t kWriteFlag = dd::host::Variable::kWrite;
 constexpr std::size_t kReadFlag = dd::host::Variable::kRead;
 
-
 // ---- describe: what the host holds, texts whole ----
 
 // A host value with its kind: {"type": "Integer", "value": 253}; Empty and Null have no value.
@@ -62,7 +61,6 @@ Json valueJson(const std::optional<dd::Value>& value) {
   return value ? valueJson(*value) : Json(nullptr);
 }
 
-
 Json actionsJson(const std::shared_ptr<dd::host::ItemIdList>& actions) {
   if (!actions) return Json(nullptr);
   Json items = Json::array();
@@ -93,18 +91,17 @@ Json enumerationsJson(const dd::host::VarType& type) {
   return entries;
 }
 
-
 Json bitsJson(const dd::host::VarType& type) {
   Json bits = Json::array();
   for (const auto& [mask, entry] : type.bitEnumerations()) {
-    bits.push_back(Json{{"mask", mask},
-                        {"description", optionalJson(entry->description())},
-                        {"help", optionalJson(entry->help())},
-                        {"actions", actionsJson(entry->actions())},
-                        {"class", entry->varClass() ? flagsJson(entry->varClass()->flags().on(),
-                                                                &classFlagName)
-                                                    : Json(nullptr)},
-                        {"statusClass", statusClassJson(entry->statusClass())}});
+    bits.push_back(Json{
+        {"mask", mask},
+        {"description", optionalJson(entry->description())},
+        {"help", optionalJson(entry->help())},
+        {"actions", actionsJson(entry->actions())},
+        {"class", entry->varClass() ? flagsJson(entry->varClass()->flags().on(), &classFlagName)
+                                    : Json(nullptr)},
+        {"statusClass", statusClassJson(entry->statusClass())}});
   }
   return bits;
 }
@@ -148,6 +145,8 @@ Json describeVariable(ViewContext& context, const std::string& name) {
   const auto variable = context.host.buildVariable(name);
   const bool valid = context.host.variableValidity(name);
   const auto& varClass = variable->varClass();
+  const dd::Value value = variable->value();
+  const std::string* notRead = value.isEmpty() ? context.notReadReason(name) : nullptr;
   return Json{
       {"name", name},
       {"kind", "variable"},
@@ -160,7 +159,8 @@ Json describeVariable(ViewContext& context, const std::string& name) {
       {"constantUnit", optionalJson(variable->constantUnit())},
       {"actions", actionsJson(variable->actions())},
       {"valid", valid},
-      {"value", valueJson(variable->value())},
+      {"value", valueJson(value)},
+      {"notRead", notRead ? Json(*notRead) : Json(nullptr)},
   };
 }
 
@@ -302,7 +302,9 @@ void printVariable(ViewContext& context, const Json& d, std::ostream& out) {
   }
   if (!d["actions"].is_null()) rows.emplace_back("actions", idListText(d["actions"]));
   rows.emplace_back("valid", d["valid"].get<bool>() ? "yes" : "no");
-  rows.emplace_back("current value", valueOf(d["value"]));
+  rows.emplace_back("current value", d.contains("notRead") && !d["notRead"].is_null()
+                                         ? "(not read: " + d["notRead"].get<std::string>() + ")"
+                                         : valueOf(d["value"]));
   printFields(out, rows, "  ");
   if (!d["help"].is_null())
     out << "  help\n    " << indented(textIn(context, d["help"]), "    ") << '\n';

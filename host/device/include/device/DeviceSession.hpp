@@ -156,6 +156,17 @@ class DeviceSession {
   /// RequestRefused names a variable that is no variable, or that no read command carries.
   std::vector<ReadStep> read(const std::vector<std::string>& names);
 
+  /// What a read of several variables did: the transactions, and the variables no read
+  /// command this session may send carries (none of the universal set, for a device taken
+  /// on for its universal commands alone).
+  struct PartialRead {
+    std::vector<ReadStep> steps;
+    std::vector<std::string> unreadable;
+  };
+  /// Reads those of `names` that a command carries, as read() does, and names the others
+  /// instead of refusing them all.
+  PartialRead readWhatCanBeRead(const std::vector<std::string>& names);
+
   /// Checks `value` against the variable, chooses the write command that carries it, fills
   /// the other request items from current values (reading them first when the host has
   /// none), sends, and stores what the device answered. RequestRefused before anything is
@@ -174,6 +185,8 @@ class DeviceSession {
 
  private:
   bool allowed(const CommandSummary& command) const;
+  // Reads what a command carries; with `all`, refuses the lot if any is carried by none.
+  PartialRead readPlanned(const std::vector<std::string>& names, bool all);
   CommandReply exchangeNow(const CommandSummary& command, int transaction);
 
   host::ReferenceHost& host_;
