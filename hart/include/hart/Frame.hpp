@@ -131,7 +131,9 @@ inline constexpr std::uint8_t kNonPrimaryOutOfLimits = 0x02;
 inline constexpr std::uint8_t kPrimaryOutOfLimits = 0x01;
 }  // namespace device_status
 
-/// Common response codes.
+/// Response codes: the common ones, and the meanings that the commands which write a
+/// damping or range values give the codes 8 to 14. Which of them a command answers, and
+/// whether as a warning or an error, is in that command's list.
 namespace response_code {
 inline constexpr std::uint8_t kSuccess = 0;
 inline constexpr std::uint8_t kInvalidSelection = 2;
@@ -140,6 +142,13 @@ inline constexpr std::uint8_t kTooLow = 4;
 inline constexpr std::uint8_t kTooFewDataBytes = 5;
 inline constexpr std::uint8_t kDeviceSpecificError = 6;
 inline constexpr std::uint8_t kWriteProtected = 7;
+inline constexpr std::uint8_t kSetToNearest = 8;
+inline constexpr std::uint8_t kLowerRangeTooHigh = 9;
+inline constexpr std::uint8_t kLowerRangeTooLow = 10;
+inline constexpr std::uint8_t kUpperRangeTooHigh = 11;
+inline constexpr std::uint8_t kUpperRangeTooLow = 12;
+inline constexpr std::uint8_t kBothRangeValuesOutOfLimits = 13;
+inline constexpr std::uint8_t kSpanTooSmall = 14;
 inline constexpr std::uint8_t kAccessRestricted = 16;
 inline constexpr std::uint8_t kBusy = 32;
 inline constexpr std::uint8_t kCommandNotImplemented = 64;

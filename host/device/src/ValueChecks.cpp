@@ -10,6 +10,7 @@
 
 #include "device/WireValues.hpp"
 #include "hart/DataType.hpp"
+#include "hart/Frame.hpp"
 #include "host/DisplayText.hpp"
 #include "hostmodel/TypeCode.hpp"
 
@@ -21,9 +22,9 @@ using dd::TypeCode::kBitEnumerated;
 using dd::TypeCode::kDate;
 using dd::TypeCode::kEnumerated;
 using dd::TypeCode::kIndex;
-constexpr int kInvalidSelection = 2;
-constexpr int kTooHigh = 3;
-constexpr int kTooLow = 4;
+using hart::response_code::kInvalidSelection;
+using hart::response_code::kTooHigh;
+using hart::response_code::kTooLow;
 
 double numberOf(const Value& value) {
   return value.number().value_or(std::numeric_limits<double>::quiet_NaN());

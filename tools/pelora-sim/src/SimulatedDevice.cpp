@@ -28,9 +28,9 @@ constexpr int kReadAdditionalStatus = 48;
 // HART keeps 128..253 for a device's own commands; what they may write is the description's
 // handling of each variable.
 constexpr int kFirstDeviceSpecificCommand = 128;
-constexpr int kTooFewDataBytes = 5;
-constexpr int kWriteProtected = 7;
-constexpr int kCommandNotImplemented = 64;
+using hart::response_code::kCommandNotImplemented;
+using hart::response_code::kTooFewDataBytes;
+using hart::response_code::kWriteProtected;
 constexpr double kWriteProtectOn = 1;
 // The loop current while a device at a polling address other than 0 sits on a multidrop
 // line.

@@ -33,12 +33,12 @@ Change* find(std::vector<Change>& changes, std::string_view name) {
 
 int dampingRule(std::vector<Change>& changes) {
   Change* damping = find(changes, "sensor_damping_value");
-  if (!damping) return answer::kAccepted;
+  if (!damping) return answer::kSuccess;
   const double seconds = numberOf(damping->value);
   if (std::isnan(seconds) || seconds > kLongestDampingSeconds) return answer::kTooHigh;
   if (seconds < 0.0) return answer::kTooLow;
   const double whole = std::round(seconds);
-  if (whole == seconds) return answer::kAccepted;
+  if (whole == seconds) return answer::kSuccess;
   damping->value = dd::Value::Single(static_cast<float>(whole));
   return answer::kSetToNearest;
 }
@@ -65,15 +65,15 @@ int rangeRule(const std::vector<Change>& changes, const CurrentValue& current) {
   if (std::abs(upper - lower) < numberOf(current("sensor_minimum_span"))) {
     return answer::kSpanTooSmall;
   }
-  return answer::kAccepted;
+  return answer::kSuccess;
 }
 
 int preambleRule(const std::vector<Change>& changes) {
   const auto preambles = changed(changes, "response_preambles");
-  if (!preambles) return answer::kAccepted;
+  if (!preambles) return answer::kSuccess;
   if (*preambles > kMostPreambles) return answer::kTooHigh;
   if (*preambles < kFewestPreambles) return answer::kTooLow;
-  return answer::kAccepted;
+  return answer::kSuccess;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ int applyDeviceRules(int number, std::vector<Change>& changes, const CurrentValu
     case 59:
       return preambleRule(changes);
     default:
-      return answer::kAccepted;
+      return answer::kSuccess;
   }
 }
 

@@ -10,26 +10,14 @@
 #include <vector>
 
 #include "device/CommandLayouts.hpp"
+#include "hart/Frame.hpp"
 #include "host/ReferenceHost.hpp"
 #include "hostmodel/Value.hpp"
 
 namespace pelora_sim {
 
 /// Response codes the checks answer with.
-namespace answer {
-inline constexpr int kAccepted = 0;
-inline constexpr int kInvalidSelection = 2;
-inline constexpr int kTooHigh = 3;
-inline constexpr int kTooLow = 4;
-inline constexpr int kDeviceSpecificError = 6;
-inline constexpr int kSetToNearest = 8;
-inline constexpr int kLowerRangeTooHigh = 9;
-inline constexpr int kLowerRangeTooLow = 10;
-inline constexpr int kUpperRangeTooHigh = 11;
-inline constexpr int kUpperRangeTooLow = 12;
-inline constexpr int kBothRangeValuesOutOfLimits = 13;
-inline constexpr int kSpanTooSmall = 14;
-}  // namespace answer
+namespace answer = dd::hart::response_code;
 
 /// A value a host asked the device to store.
 struct Change {
@@ -43,7 +31,7 @@ using CurrentValue = std::function<dd::Value(std::string_view)>;
 /// The device's own rules for command `number`, beyond the description: the damping is
 /// kept in whole seconds up to 60 (34), the range values must lie within the sensor limits
 /// and span at least the minimum span (35), 5 to 20 response preambles (59). May change a
-/// value to the nearest the device can keep (and answer kSetToNearest). Answers kAccepted
+/// value to the nearest the device can keep (and answer kSetToNearest). Answers kSuccess
 /// or a response code.
 int applyDeviceRules(int number, std::vector<Change>& changes, const CurrentValue& current);
 
