@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "StrictJson.hpp"
+#include "files/AtomicFile.hpp"
 #include "hostmodel/Error.hpp"
 
 namespace dd::rt {
@@ -67,33 +68,12 @@ std::string reasonOf(int error) {
   return std::generic_category().message(error);
 }
 
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-// Writes the whole text beside the target first and then renames it into place: the
-// rename replaces the old file in one step, so a failed write never leaves half a record.
+// Records are written whole or not at all, readable by every user as the folder is.
 void replaceFile(const fs::path& target, std::string_view text) {
-  std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) throw cannotWrite(target, reasonOf(errno));
-  int error = writeAll(fd, text);
-  if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    throw cannotWrite(target, reasonOf(error));
+  constexpr auto kRecordMode = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read;
+  if (const auto failed = dd::files::replaceFile(target, text, {.mode = kRecordMode})) {
+    throw cannotWrite(target, failed->error.message());
   }
 }
 

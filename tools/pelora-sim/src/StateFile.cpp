@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/AtomicFile.hpp"
+
 namespace pelora_sim {
 namespace {
 
@@ -23,8 +25,6 @@ using nlohmann::json;
 
 constexpr std::string_view kFormat = "pelora-sim state";
 constexpr int kVersion = 1;
-// mkstemp's six letters, from A-Z, a-z and 0-9, end the name of a temporary file.
-constexpr std::size_t kTemporaryLetters = 6;
 constexpr std::filesystem::perms kAnyWrite = std::filesystem::perms::owner_write |
                                              std::filesystem::perms::group_write |
                                              std::filesystem::perms::others_write;
@@ -43,23 +43,6 @@ constexpr std::filesystem::perms kAnyWrite = std::filesystem::perms::owner_write
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// ".state.json." for state.json: the start of the names of its temporary files.
-std::string temporaryPrefix(const std::filesystem::path& file) {
-  return "." + file.filename().string() + ".";
-}
-
-std::string temporaryPattern(const std::filesystem::path& file) {
-  return (folderOf(file) / (temporaryPrefix(file) + std::string(kTemporaryLetters, 'X'))).string();
-}
-
-bool isTemporaryName(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + kTemporaryLetters || !name.starts_with(prefix)) return false;
-  return std::all_of(
-      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-      });
 }
 
 std::string octal(std::filesystem::perms mode) {
@@ -98,18 +81,6 @@ json jsonOf(const dd::Value& value) {
     return *number;
   }
   return static_cast<std::int64_t>(*number);
-}
-
-void writeAll(int fd, const std::string& text, const std::filesystem::path& file) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failWithErrno(file, "cannot write");
-    }
-    written += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -186,34 +157,9 @@ void writeStateFile(const std::filesystem::path& file, const StoredState& state)
                                       {"secondary", state.changedForSecondary}};
   const std::string text = document.dump(2) + "\n";
 
-  const std::filesystem::path directory = folderOf(file);
-  std::string temporary = temporaryPattern(file);
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) failWithErrno(file, "cannot create a temporary file");
-  try {
-    // The new file takes the old one's mode; a new one keeps mkstemp's 0600.
-    if (struct stat old{};
-        ::stat(file.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 0777) != 0) {
-      failWithErrno(file, "cannot give the new file the old one's mode");
-    }
-    writeAll(fd, text, file);
-    if (::fsync(fd) != 0) failWithErrno(file, "cannot sync");
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  ::close(fd);
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
-    failWithErrno(file, "cannot replace");
-  }
-  // The rename itself reaches the disk with the directory.
-  if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  // The new file takes the old one's mode; a new one gets 0600.
+  if (const auto failed = dd::files::replaceFile(file, text)) {
+    fail(file, failed->step + ": " + failed->error.message());
   }
 }
 
@@ -228,21 +174,19 @@ void checkStateFileWritable(const std::filesystem::path& file) {
     }
     if (::access(file.c_str(), W_OK) != 0) failWithErrno(file, "cannot be written");
   }
-  std::string trial = temporaryPattern(file);
-  const int fd = ::mkstemp(trial.data());
-  if (fd < 0) failWithErrno(file, "cannot make files in its folder " + folderOf(file).string());
-  ::close(fd);
-  ::unlink(trial.c_str());
+  if (const auto trial = dd::files::tryTemporaryFile(file)) {
+    fail(file,
+         "cannot make files in its folder " + folderOf(file).string() + ": " + trial.message());
+  }
 }
 
 void removeInterruptedSaves(const std::filesystem::path& file) {
-  const std::string prefix = temporaryPrefix(file);
   std::error_code error;
   for (std::filesystem::directory_iterator entry(folderOf(file), error), end;
        !error && entry != end; entry.increment(error)) {
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
-        isTemporaryName(entry->path().filename().string(), prefix)) {
+        dd::files::isTemporaryFileOf(file, entry->path().filename().string())) {
       std::filesystem::remove(entry->path(), ignored);
     }
   }
