@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "hart/Endpoint.hpp"
+
 namespace dd::device {
 namespace {
 
@@ -52,30 +54,24 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
     url.host = std::string(rest);
   } else {
     if (rest.ends_with('/')) rest.remove_suffix(1);
-    std::string_view host = rest;
-    // [v6:address]:port, or host:port, or host alone.
-    if (rest.starts_with('[')) {
-      const auto close = rest.find(']');
-      if (close == std::string_view::npos) return badUrl(text, "an IPv6 address lacks its ']'");
-      host = rest.substr(1, close - 1);
-      rest = rest.substr(close + 1);
-      if (!rest.empty() && !rest.starts_with(':')) return badUrl(text, "text after the address");
-      if (!rest.empty()) rest.remove_prefix(1);
-    } else if (const auto colon = rest.rfind(':'); colon != std::string_view::npos) {
-      host = rest.substr(0, colon);
-      rest = rest.substr(colon + 1);
-    } else {
-      rest = {};
-    }
-    if (host.empty()) return badUrl(text, "no host");
-    url.host = std::string(host);
-    if (!rest.empty()) {
-      long port = 0;
-      if (!readNumber(rest, 1, 65535, port)) {
-        return badUrl(text, "the port must be a number from 1 to 65535");
+    hart::EndpointFault fault{};
+    const auto endpoint = hart::parseEndpoint(rest, &fault);
+    if (!endpoint) {
+      switch (fault) {
+        case hart::EndpointFault::kNoHost:
+          return badUrl(text, "no host");
+        case hart::EndpointFault::kUnclosedBracket:
+          return badUrl(text, "an IPv6 address lacks its ']'");
+        case hart::EndpointFault::kTextAfterHost:
+          return badUrl(text, "text after the address");
+        case hart::EndpointFault::kBadPort:
+          break;
       }
-      url.port = static_cast<std::uint16_t>(port);
+      return badUrl(text, "the port must be a number from 1 to 65535");
     }
+    if (endpoint->port == 0) return badUrl(text, "the port must be a number from 1 to 65535");
+    url.host = endpoint->host;
+    if (endpoint->port) url.port = *endpoint->port;
   }
 
   while (!query.empty()) {

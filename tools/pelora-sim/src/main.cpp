@@ -12,6 +12,7 @@
 #include <asio/signal_set.hpp>
 
 #include "SimulatedDevice.hpp"
+#include "hart/Endpoint.hpp"
 #include "hart/Servers.hpp"
 #include "host/ComponentLocation.hpp"
 #include "hostmodel/Error.hpp"
@@ -39,24 +40,18 @@ class UsageError : public std::runtime_error {
 };
 
 std::pair<std::string, std::uint16_t> splitEndpoint(const std::string& text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+  dd::hart::EndpointFault fault{};
+  const auto endpoint = dd::hart::parseEndpoint(text, &fault);
+  if (endpoint && !endpoint->port) {
     throw UsageError("--hart-ip " + text + ": write ADDRESS:PORT, for example 127.0.0.1:5094");
   }
-  unsigned long port = 0;
-  try {
-    std::size_t used = 0;
-    port = std::stoul(text.substr(colon + 1), &used);
-    if (used != text.size() - colon - 1) throw std::invalid_argument("trailing");
-  } catch (const std::exception&) {
-    throw UsageError("--hart-ip " + text + ": the port must be a number from 0 to 65535");
+  if (!endpoint) {
+    if (fault == dd::hart::EndpointFault::kBadPort && !text.ends_with(':')) {
+      throw UsageError("--hart-ip " + text + ": the port must be a number from 0 to 65535");
+    }
+    throw UsageError("--hart-ip " + text + ": write ADDRESS:PORT, for example 127.0.0.1:5094");
   }
-  if (port > 65535) throw UsageError("--hart-ip " + text + ": the port must be from 0 to 65535");
-  std::string address = text.substr(0, colon);
-  if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
-    address = address.substr(1, address.size() - 2);
-  }
-  return {address, static_cast<std::uint16_t>(port)};
+  return {endpoint->host, *endpoint->port};
 }
 
 std::map<std::string, std::uint8_t> readFaults(const std::vector<std::string>& faults) {

@@ -2,14 +2,13 @@
 
 #include <sys/random.h>
 
-#include <arpa/inet.h>
-
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
+
+#include "hart/Endpoint.hpp"
 
 namespace ddinspect::web {
 namespace {
@@ -26,23 +25,9 @@ std::string hostPart(std::string_view host) {
 }  // namespace
 
 std::optional<ListenAddress> parseListenAddress(std::string_view text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return {};
-  std::string_view host = text.substr(0, colon);
-  const std::string_view portText = text.substr(colon + 1);
-  if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return {};
-    host = host.substr(1, host.size() - 2);
-  }
-  unsigned port = 0;
-  const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-  if (error != std::errc() || end != portText.data() + portText.size() || port > 65535) return {};
-  const std::string hostText(host);
-  std::array<unsigned char, 16> bytes{};
-  const bool v4 = ::inet_pton(AF_INET, hostText.c_str(), bytes.data()) == 1;
-  const bool v6 = !v4 && ::inet_pton(AF_INET6, hostText.c_str(), bytes.data()) == 1;
-  if (!v4 && !v6) return {};
-  return ListenAddress{hostText, static_cast<std::uint16_t>(port)};
+  const auto endpoint = dd::hart::parseEndpoint(text);
+  if (!endpoint || !endpoint->port || !dd::hart::isAddressLiteral(endpoint->host)) return {};
+  return ListenAddress{endpoint->host, *endpoint->port};
 }
 
 bool isLoopback(std::string_view host) {
