@@ -1,6 +1,6 @@
 # dd_built_file_paths(<target> <NAME> <built target> [<NAME> <built target>]...): the paths
 # of files this build makes, for a program that runs them (a test, a benchmark, a fuzzer),
-# as `const char* const dd::built::<NAME>` (tests/support/BuiltFiles.hpp), defined in one
+# as `const char* const dd::built::<NAME>` (testing/BuiltFiles.hpp), defined in one
 # small source generated for <target>. That source alone names the build folder, so every
 # other source compiles alike in every clone and a compiler cache serves them all.
 function(dd_built_file_paths target)
@@ -22,5 +22,5 @@ ${definitions}}  // namespace dd::built
 ")
   set_source_files_properties("${source}" PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE "${source}")
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
 endfunction()

@@ -1,5 +1,5 @@
 #pragma once
-// A simulated transmitter for the tests, and a host that talks to it.
+// A simulated transmitter for the tests and benchmarks, and a host that talks to it.
 //
 // RunningSimulator runs the device and its servers on a thread of its own, as pelora-sim
 // does on its main thread: HART-IP on 127.0.0.1 at a free port, and a pseudo-terminal.
