@@ -520,17 +520,30 @@ std::size_t DecodedTelegram::missingItems() const noexcept {
   return count;
 }
 
-hart::Result<DecodedTelegram> decodeTelegram(CommandLayouts& layouts,
-                                             std::span<const std::uint8_t> bytes,
-                                             std::optional<int> requestTransaction) {
+hart::Result<TelegramFrame> readTelegramFrame(std::span<const std::uint8_t> bytes) {
   auto frame = hart::decodeFrame(bytes);
   if (!frame) return frame.error();
-  DecodedTelegram t;
+  TelegramFrame t;
   t.bytes.assign(bytes.begin(), bytes.end());
   while (t.preambles < bytes.size() && bytes[t.preambles] == kPreamble) ++t.preambles;
   t.delimiter = bytes[t.preambles];
   t.checkByte = bytes.back();
   t.frame = std::move(*frame);
+  return t;
+}
+
+hart::Result<DecodedTelegram> decodeTelegram(CommandLayouts& layouts,
+                                             std::span<const std::uint8_t> bytes,
+                                             std::optional<int> requestTransaction) {
+  auto telegram = readTelegramFrame(bytes);
+  if (!telegram) return telegram.error();
+  return decodeTelegram(layouts, std::move(*telegram), requestTransaction);
+}
+
+DecodedTelegram decodeTelegram(CommandLayouts& layouts, TelegramFrame telegram,
+                               std::optional<int> requestTransaction) {
+  DecodedTelegram t;
+  static_cast<TelegramFrame&>(t) = std::move(telegram);
   const std::span<const std::uint8_t> data = t.frame.data;
 
   if (const CommandSummary* summary = layouts.command(t.frame.command)) t.command = *summary;

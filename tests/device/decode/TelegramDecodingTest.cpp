@@ -394,6 +394,18 @@ TEST_F(TelegramDecodingTest, StatusAloneOf145TellsNoTransactionUnlessTheRequestI
   EXPECT_EQ(paired.choice, TransactionChoice::Request);
   EXPECT_EQ(paired.transaction, 1);
   EXPECT_TRUE(paired.statusOnly);
+
+  // A caller that pairs them by the frame it read first decodes the reply from that frame.
+  auto frame = device::readTelegramFrame(captured.reply);
+  ASSERT_TRUE(frame.ok()) << frame.error().message;
+  EXPECT_TRUE(frame->fromDevice());
+  EXPECT_EQ(frame->frame.command, 145);
+  const auto fromFrame =
+      device::decodeTelegram(client().layouts(), std::move(*frame), request.transaction);
+  EXPECT_EQ(fromFrame.choice, TransactionChoice::Request);
+  EXPECT_EQ(fromFrame.transaction, 1);
+  EXPECT_TRUE(fromFrame.statusOnly);
+  EXPECT_EQ(fromFrame.bytes, captured.reply);
 }
 
 TEST_F(TelegramDecodingTest, PreamblesAreSkippedAndCounted) {
@@ -403,6 +415,14 @@ TEST_F(TelegramDecodingTest, PreamblesAreSkippedAndCounted) {
   const auto request = decoded(withPreambles);
   EXPECT_EQ(request.preambles, 5u);
   EXPECT_EQ(request.delimiter, 0x02);
+
+  const auto frame = device::readTelegramFrame(withPreambles);
+  ASSERT_TRUE(frame.ok()) << frame.error().message;
+  EXPECT_EQ(frame->preambles, 5u);
+  EXPECT_EQ(frame->delimiter, 0x02);
+  EXPECT_EQ(frame->checkByte, withPreambles.back());
+  EXPECT_EQ(frame->bytes, withPreambles);
+  EXPECT_FALSE(frame->fromDevice());
 }
 
 // ---- broken by hand ----
@@ -411,15 +431,23 @@ TEST_F(TelegramDecodingTest, BytesThatAreNoFrameFail) {
   client().identify();
   auto bytes = exchange("read_pv").reply;
   bytes.back() ^= 0x01;
-  auto result = device::decodeTelegram(client().layouts(), bytes);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().code, hart::Errc::kBadCheckByte);
-
-  EXPECT_EQ(device::decodeTelegram(client().layouts(), Bytes{0x82, 0x91}).error().code,
-            hart::Errc::kTruncated);
-  EXPECT_EQ(
-      device::decodeTelegram(client().layouts(), Bytes{0x05, 0x00, 0x00, 0x00, 0x05}).error().code,
-      hart::Errc::kBadDelimiter);
+  const struct {
+    Bytes bytes;
+    hart::Errc code;
+  } cases[] = {
+      {bytes, hart::Errc::kBadCheckByte},
+      {Bytes{0x82, 0x91}, hart::Errc::kTruncated},
+      {Bytes{0x05, 0x00, 0x00, 0x00, 0x05}, hart::Errc::kBadDelimiter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(device::hexBytesText(c.bytes));
+    const auto result = device::decodeTelegram(client().layouts(), c.bytes);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, c.code);
+    const auto frame = device::readTelegramFrame(c.bytes);
+    ASSERT_FALSE(frame.ok());
+    EXPECT_EQ(frame.error().code, c.code);
+  }
 }
 
 TEST_F(TelegramDecodingTest, AShortReplyShowsWhatDecodesAndWhatIsMissing) {

@@ -82,8 +82,9 @@ struct TelegramItem {
   std::string problem;
 };
 
-struct DecodedTelegram {
-  // ---- the frame ----
+/// A telegram's frame, read from its bytes before the description is asked: what a caller
+/// needs to pair a reply with the request before it.
+struct TelegramFrame {
   /// The bytes as given, preambles included.
   std::vector<std::uint8_t> bytes;
   std::size_t preambles = 0;
@@ -94,7 +95,10 @@ struct DecodedTelegram {
 
   /// A reply or a burst: data from the device, beginning with the two status bytes.
   bool fromDevice() const noexcept { return frame.type != hart::FrameType::Request; }
+};
 
+/// The frame's parts, then what the description makes of them.
+struct DecodedTelegram : TelegramFrame {
   // ---- the command ----
   /// The command of the frame's number; nothing when the description has none.
   std::optional<CommandSummary> command;
@@ -145,5 +149,14 @@ struct DecodedTelegram {
 hart::Result<DecodedTelegram> decodeTelegram(CommandLayouts& layouts,
                                              std::span<const std::uint8_t> bytes,
                                              std::optional<int> requestTransaction = std::nullopt);
+
+/// The frame of one telegram alone (leading 0xFF preambles allowed), for a caller that
+/// looks at the frame before it decodes the rest: it fails as decodeTelegram does for bytes
+/// that are no frame, and the decoding below does not read the frame again.
+hart::Result<TelegramFrame> readTelegramFrame(std::span<const std::uint8_t> bytes);
+
+/// As decodeTelegram above, from a frame readTelegramFrame read; it does not fail.
+DecodedTelegram decodeTelegram(CommandLayouts& layouts, TelegramFrame telegram,
+                               std::optional<int> requestTransaction = std::nullopt);
 
 }  // namespace dd::device
