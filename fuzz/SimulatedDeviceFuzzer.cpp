@@ -2,7 +2,9 @@
 //
 // Input: a request built from its bytes (a selector that mostly picks one of the
 // description's commands, else takes the next byte as the command number; a byte for the
-// address; the rest the data), and, when the whole input is a frame, that frame too.
+// address; the rest the data), and, when the whole input is a frame, that frame too. The
+// commands are those the device reads from the description at start, in ascending number,
+// so a command added to the description is fuzzed as it is.
 //
 // Before each input the device's memory is put back as it was after power-up and the
 // configuration-changed flags are cleared, so that an input fails the same way on its own.
@@ -13,12 +15,14 @@
 // transaction it answers; nothing inside the device fails while answering, and what it keeps
 // does not grow with each request.
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,10 +41,8 @@ using dd::fuzz::expect;
 using dd::fuzz::fail;
 using Bytes = std::span<const std::uint8_t>;
 
-// The commands of the description.
-constexpr std::array<std::uint8_t, 23> kCommands = {0,  1,  2,  3,  6,  11, 12, 13, 14, 15,  16, 17,
-                                                    18, 19, 34, 35, 38, 42, 44, 48, 59, 144, 145};
-// Selectors below this pick one of kCommands; the others take the next byte as the number.
+// Selectors below this pick one of the description's commands; the others take the next
+// byte as the number.
 constexpr std::uint8_t kDescribedSelectors = 230;
 constexpr std::uint8_t kReadUniqueIdentifierWithTag = 11;
 constexpr std::uint8_t kResetConfigurationChanged = 38;
@@ -48,6 +50,8 @@ constexpr std::size_t kMaxData = 255;
 
 struct Device {
   std::unique_ptr<pelora_sim::SimulatedDevice> device;
+  /// The numbers of the description's commands, ascending.
+  std::vector<std::uint8_t> commands;
   dd::host::ValueStore::Entries afterPowerUp;
   bool configurationChanged = false;
 };
@@ -167,7 +171,7 @@ std::optional<hart::Frame> requestFrom(Bytes input) {
   const std::uint8_t selector = input[at++];
   std::uint8_t command = 0;
   if (selector < kDescribedSelectors) {
-    command = kCommands[selector % kCommands.size()];
+    command = sim->commands[selector % sim->commands.size()];
   } else {
     if (at >= input.size()) return std::nullopt;
     command = input[at++];
@@ -179,6 +183,25 @@ std::optional<hart::Frame> requestFrom(Bytes input) {
   return request;
 }
 
+// The numbers of the commands the device reads from its description, ascending, so that an
+// input picks the same command whatever order the description lists them in. A request
+// carries its command in one byte; a command numbered beyond it is left out, and said so.
+std::vector<std::uint8_t> describedCommands(pelora_sim::SimulatedDevice& device) {
+  std::vector<std::uint8_t> numbers;
+  for (const auto& command : device.layouts().commands()) {
+    if (command.number < 0 || command.number > 255) {
+      std::fprintf(stderr, "simulated device fuzzer: command %d (%s) left out: beyond one byte\n",
+                   command.number, command.name.c_str());
+      continue;
+    }
+    numbers.push_back(static_cast<std::uint8_t>(command.number));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  if (numbers.empty()) throw std::runtime_error("the description has no command to send");
+  return numbers;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -188,6 +211,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     auto device = std::make_unique<Device>();
     device->device =
         std::make_unique<pelora_sim::SimulatedDevice>(dd::built::kComponentFile, options);
+    device->commands = describedCommands(*device->device);
+    std::fprintf(stderr, "simulated device fuzzer: %zu commands of the description\n",
+                 device->commands.size());
     device->afterPowerUp = device->device->layouts().host().values().entries();
     sim = device.release();
   } catch (const std::exception& e) {
