@@ -85,6 +85,28 @@ std::string identityText(host::ReferenceHost& host, int manufacturer, int device
 
 }  // namespace
 
+Command0Fields command0Fields(int hardwareByte, int universalRevision,
+                              std::span<const std::uint8_t> appended) {
+  Command0Fields fields{.hardwareRevision = hardwareByte >> 3,
+                        .physicalSignaling = hardwareByte & 0x07,
+                        .hart7 = std::nullopt};
+  // HART 7 appends ten bytes; a host that knows them reads them, another ignores them.
+  constexpr std::size_t kHart7Fields = 10;
+  if (universalRevision >= 7 && appended.size() >= kHart7Fields) {
+    const auto& e = appended;
+    fields.hart7 = Hart7Identity{
+        .responsePreambles = e[0],
+        .maxDeviceVariables = e[1],
+        .configurationChangeCounter = (e[2] << 8) | e[3],
+        .extendedStatus = e[4],
+        .manufacturerCode = (e[5] << 8) | e[6],
+        .privateLabelCode = (e[7] << 8) | e[8],
+        .deviceProfile = e[9],
+    };
+  }
+  return fields;
+}
+
 std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollingAddress) {
   if (reply.status.communicationError || reply.statusOnly ||
       (reply.responseCode && isError(reply.responseCode->type))) {
@@ -96,9 +118,11 @@ std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollin
   identity.deviceRevision = wholeIn(reply, "transmitter_revision");
   identity.universalRevision = wholeIn(reply, "universal_revision");
   identity.softwareRevision = wholeIn(reply, "software_revision");
-  const int hardware = wholeIn(reply, "hardware_revision");
-  identity.hardwareRevision = hardware >> 3;
-  identity.physicalSignaling = hardware & 0x07;
+  const auto fields =
+      command0Fields(wholeIn(reply, "hardware_revision"), identity.universalRevision, reply.extra);
+  identity.hardwareRevision = fields.hardwareRevision;
+  identity.physicalSignaling = fields.physicalSignaling;
+  identity.hart7 = fields.hart7;
   identity.requestPreambles = wholeIn(reply, "request_preambles");
   identity.flags = wholeIn(reply, "device_flags");
   identity.deviceId = static_cast<std::uint32_t>(wholeIn(reply, "device_id"));
@@ -106,20 +130,6 @@ std::optional<DeviceIdentity> identityFrom(const CommandReply& reply, int pollin
   identity.address =
       hart::Address::unique(static_cast<std::uint8_t>(identity.manufacturer),
                             static_cast<std::uint8_t>(identity.deviceType), identity.deviceId);
-  // HART 7 appends ten bytes; a host that knows them reads them, another ignores them.
-  constexpr std::size_t kHart7Fields = 10;
-  if (identity.universalRevision >= 7 && reply.extra.size() >= kHart7Fields) {
-    const auto& e = reply.extra;
-    identity.hart7 = Hart7Identity{
-        .responsePreambles = e[0],
-        .maxDeviceVariables = e[1],
-        .configurationChangeCounter = (e[2] << 8) | e[3],
-        .extendedStatus = e[4],
-        .manufacturerCode = (e[5] << 8) | e[6],
-        .privateLabelCode = (e[7] << 8) | e[8],
-        .deviceProfile = e[9],
-    };
-  }
   return identity;
 }
 

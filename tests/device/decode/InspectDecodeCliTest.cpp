@@ -31,6 +31,11 @@ using Case = dd::testing::InspectorCase;
 const std::string kCommand0Request = "02 80 00 00 82";
 const std::string kCommand0Reply = "06 80 00 0E 00 20 FE 11 98 05 05 01 17 01 00 12 D6 87 8B";
 const std::string kCommand1Request = "82 91 98 12 D6 87 01 00 C9";
+// Command 0 of a HART 7 device: hardware revision 9 and physical signaling 6 in byte 7 (4E),
+// and the ten bytes HART 7 appends (response preambles 5, 4 device variables, 42 changes,
+// extended status 0, manufacturer and private label 38, profile 1).
+const std::string kHart7Command0Reply =
+    "86 A1 2D 01 02 03 00 18 00 00 FE E1 2D 05 07 03 0C 4E 00 01 02 03 05 04 00 2A 00 00 26 00 26 01 49";
 const std::string kCommand3Reply =
     "86 91 98 12 D6 87 03 10 00 00 41 40 00 00 3B 40 E0 00 00 20 41 C8 00 00 EC";
 const std::string kCommand13Reply =
@@ -250,6 +255,32 @@ TEST(InspectDecodeJsonTest, WhatDoesNotFitForPrograms) {
   EXPECT_TRUE(u["transaction"]["number"].is_null());
   EXPECT_EQ(u["extraBytes"]["bytes"], "12 34");
   EXPECT_EQ(u["extraBytes"]["offset"], 2);
+}
+
+TEST(InspectDecodeCliTest, Command0IsReadAsHart5AndHart7DefineIt) {
+  const Outcome hart7 = ddinspect({"--json", "decode", kHart7Command0Reply});
+  ASSERT_EQ(hart7.exitCode, 0) << hart7.err;
+  const auto fields = nlohmann::json::parse(hart7.out)["command0"];
+  EXPECT_EQ(fields["hardwareRevision"], 9);
+  EXPECT_EQ(fields["physicalSignaling"]["code"], 6);
+  EXPECT_EQ(fields["hart7"]["responsePreambles"], 5);
+  EXPECT_EQ(fields["hart7"]["maxDeviceVariables"], 4);
+  EXPECT_EQ(fields["hart7"]["configurationChangeCounter"], 42);
+  EXPECT_EQ(fields["hart7"]["manufacturer"]["code"], 38);
+  EXPECT_EQ(fields["hart7"]["deviceProfile"], 1);
+
+  const Outcome text = ddinspect({"decode", kHart7Command0Reply});
+  EXPECT_TRUE(containsInOrder(text.out, {"command 0 as HART reads it:", "hardware revision   9",
+                                         "physical signaling  6", "config changes      42"}))
+      << text.out;
+
+  // A HART 5 reply has none of the fields HART 7 appends; a request has no command 0 fields.
+  const Outcome hart5 = ddinspect({"--json", "decode", kCommand0Reply});
+  const auto five = nlohmann::json::parse(hart5.out)["command0"];
+  EXPECT_TRUE(five["hart7"].is_null());
+  EXPECT_EQ(
+      nlohmann::json::parse(ddinspect({"--json", "decode", kCommand1Request}).out)["command0"],
+      nullptr);
 }
 
 TEST(InspectDecodeStdinTest, ACaptureOneTelegramALine) {

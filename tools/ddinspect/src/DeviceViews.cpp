@@ -86,6 +86,65 @@ void printReply(const Json& reply, std::ostream& out, const std::string& indent)
   out << indent << "  device status " << statusLine(reply["deviceStatus"]) << '\n';
 }
 
+namespace {
+
+// A code with the name a code table of the description gives it, in the view's language.
+Json namedCode(ViewContext& context, int code, std::string_view table) {
+  const std::string name = dd::device::codeTableName(context.host, table, code);
+  return Json{
+      {"code", code},
+      {"name", name.empty() ? Json(nullptr) : Json(selectLanguage(name, context.language))}};
+}
+
+std::string namedCodeText(const Json& part) {
+  std::string text = std::to_string(part["code"].get<int>());
+  if (!part["name"].is_null()) text += " (" + part["name"].get<std::string>() + ")";
+  return text;
+}
+
+}  // namespace
+
+Json command0Json(ViewContext& context, const dd::device::Command0Fields& fields) {
+  Json hart7 = nullptr;
+  if (fields.hart7) {
+    const auto& h = *fields.hart7;
+    hart7 = Json{
+        {"responsePreambles", h.responsePreambles},
+        {"maxDeviceVariables", h.maxDeviceVariables},
+        {"configurationChangeCounter", h.configurationChangeCounter},
+        {"extendedStatus", h.extendedStatus},
+        {"manufacturer", namedCode(context, h.manufacturerCode, "company_identification_code")},
+        {"privateLabelDistributor",
+         namedCode(context, h.privateLabelCode, "company_identification_code")},
+        {"deviceProfile", h.deviceProfile},
+    };
+  }
+  return Json{
+      {"hardwareRevision", fields.hardwareRevision},
+      {"physicalSignaling",
+       namedCode(context, fields.physicalSignaling, "physical_signaling_codes")},
+      {"hart7", hart7},
+  };
+}
+
+std::vector<std::pair<std::string, std::string>> command0Rows(const Json& fields) {
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"hardware revision", std::to_string(fields["hardwareRevision"].get<int>())},
+      {"physical signaling", namedCodeText(fields["physicalSignaling"])},
+  };
+  if (const auto& h = fields["hart7"]; !h.is_null()) {
+    rows.insert(rows.end(),
+                {{"response preambles", std::to_string(h["responsePreambles"].get<int>())},
+                 {"device variables", std::to_string(h["maxDeviceVariables"].get<int>())},
+                 {"config changes", std::to_string(h["configurationChangeCounter"].get<int>())},
+                 {"extended status", hexMask(h["extendedStatus"].get<std::uint32_t>())},
+                 {"manufacturer code", namedCodeText(h["manufacturer"])},
+                 {"private label", namedCodeText(h["privateLabelDistributor"])},
+                 {"device profile", std::to_string(h["deviceProfile"].get<int>())}});
+  }
+  return rows;
+}
+
 Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identity,
                   const std::string& device) {
   auto& host = context.host;
@@ -93,26 +152,8 @@ Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identi
   const std::string maker = dd::device::manufacturerName(host, identity.manufacturer);
   const auto type = host.buildVariable("device_type");
   const auto typeEntry = type->type() ? type->type()->enumeration(identity.deviceType) : nullptr;
-  // A code with the name a code table of the description gives it, in the view's language.
-  const auto named = [&](int code, std::string_view table) {
-    const std::string name = dd::device::codeTableName(host, table, code);
-    return Json{
-        {"code", code},
-        {"name", name.empty() ? Json(nullptr) : Json(selectLanguage(name, context.language))}};
-  };
-  Json hart7 = nullptr;
-  if (identity.hart7) {
-    const auto& h = *identity.hart7;
-    hart7 = Json{
-        {"responsePreambles", h.responsePreambles},
-        {"maxDeviceVariables", h.maxDeviceVariables},
-        {"configurationChangeCounter", h.configurationChangeCounter},
-        {"extendedStatus", h.extendedStatus},
-        {"manufacturer", named(h.manufacturerCode, "company_identification_code")},
-        {"privateLabelDistributor", named(h.privateLabelCode, "company_identification_code")},
-        {"deviceProfile", h.deviceProfile},
-    };
-  }
+  const Json fields = command0Json(
+      context, {identity.hardwareRevision, identity.physicalSignaling, identity.hart7});
   const bool matches =
       identity.manufacturer == described.manufacturer &&
       identity.deviceType == described.deviceType &&
@@ -132,12 +173,12 @@ Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identi
       {"universalRevision", identity.universalRevision},
       {"softwareRevision", identity.softwareRevision},
       {"hardwareRevision", identity.hardwareRevision},
-      {"physicalSignaling", named(identity.physicalSignaling, "physical_signaling_codes")},
+      {"physicalSignaling", fields["physicalSignaling"]},
       {"deviceId", identity.deviceId},
       {"uniqueAddress", identity.address.describe()},
       {"requestPreambles", identity.requestPreambles},
       {"flags", identity.flags},
-      {"hart7", hart7},
+      {"hart7", fields["hart7"]},
       {"matchesDescription", matches},
       {"described",
        {{"manufacturer", described.manufacturer},
@@ -161,8 +202,6 @@ void printIdentity(const Json& identity, std::ostream& out) {
       {"device revision", std::to_string(identity["deviceRevision"].get<int>())},
       {"universal revision", std::to_string(identity["universalRevision"].get<int>())},
       {"software revision", std::to_string(identity["softwareRevision"].get<int>())},
-      {"hardware revision", std::to_string(identity["hardwareRevision"].get<int>())},
-      {"physical signaling", named(identity["physicalSignaling"])},
       {"device id", fmt::format("{} (0x{:06x})", identity["deviceId"].get<std::uint32_t>(),
                                 identity["deviceId"].get<std::uint32_t>())},
       {"unique address",
@@ -170,17 +209,10 @@ void printIdentity(const Json& identity, std::ostream& out) {
       {"request preambles", std::to_string(identity["requestPreambles"].get<int>())},
       {"flags", hexMask(identity["flags"].get<std::uint32_t>())},
   };
-  // The fields HART 7 appends, when the device sent them.
-  if (const auto& h = identity["hart7"]; !h.is_null()) {
-    rows.insert(rows.end(),
-                {{"response preambles", std::to_string(h["responsePreambles"].get<int>())},
-                 {"device variables", std::to_string(h["maxDeviceVariables"].get<int>())},
-                 {"config changes", std::to_string(h["configurationChangeCounter"].get<int>())},
-                 {"extended status", hexMask(h["extendedStatus"].get<std::uint32_t>())},
-                 {"manufacturer code", named(h["manufacturer"])},
-                 {"private label", named(h["privateLabelDistributor"])},
-                 {"device profile", std::to_string(h["deviceProfile"].get<int>())}});
-  }
+  // Byte 7 read whole, and the fields HART 7 appends when the device sent them.
+  const auto extras = command0Rows(identity);
+  rows.insert(rows.begin() + 5, extras.begin(), extras.begin() + 2);
+  rows.insert(rows.end(), extras.begin() + 2, extras.end());
   printFields(out, rows, "  ");
   if (identity["matchesDescription"].get<bool>()) {
     out << "  the device this description describes\n";

@@ -5,6 +5,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ItemViews.hpp"
 #include "device/DeviceSession.hpp"
@@ -27,6 +29,12 @@ std::string statusLine(const Json& status);
 /// "read_pv (command 1): response code 0 No specific error (success); device status 0x40:
 /// A modification has been made ... [misc, ignore in a temporary master]".
 void printReply(const Json& reply, std::ostream& out, const std::string& indent = "");
+
+/// What HART makes of command 0's byte 7 and the HART 7 fields: {"hardwareRevision",
+/// "physicalSignaling": {"code", "name"}, "hart7": {...} or null}.
+Json command0Json(ViewContext& context, const dd::device::Command0Fields& fields);
+/// Their lines for a person ("hardware revision", "physical signaling", the HART 7 fields).
+std::vector<std::pair<std::string, std::string>> command0Rows(const Json& fields);
 
 /// The identity a device answered, with the manufacturer's name and whether it is the one
 /// the description describes.

@@ -1,6 +1,7 @@
 #include "TelegramJson.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "DeviceViews.hpp"
@@ -156,6 +157,30 @@ Json itemJson(ViewContext& context, ValueDisplay& display, const TelegramItem& i
   return out;
 }
 
+// Byte 7 and the HART 7 fields of a reply to command 0 or 11, read as HART defines them;
+// null for any other telegram.
+Json command0FieldsJson(ViewContext& context, const DecodedTelegram& telegram) {
+  constexpr int kReadUniqueIdentifier = 0;
+  constexpr int kReadUniqueIdentifierWithTag = 11;
+  const int command = telegram.frame.command;
+  if (telegram.frame.type == dd::hart::FrameType::Request ||
+      (command != kReadUniqueIdentifier && command != kReadUniqueIdentifierWithTag) ||
+      !telegram.status || telegram.status->communicationError) {
+    return nullptr;
+  }
+  std::optional<int> hardware;
+  int universal = 0;
+  for (const auto& item : telegram.items) {
+    if (!item.value) continue;
+    if (item.item.name == "hardware_revision")
+      hardware = static_cast<int>(item.value->number().value_or(0));
+    if (item.item.name == "universal_revision")
+      universal = static_cast<int>(item.value->number().value_or(0));
+  }
+  if (!hardware) return nullptr;
+  return command0Json(context, dd::device::command0Fields(*hardware, universal, telegram.extra));
+}
+
 }  // namespace
 
 Json telegramJson(ViewContext& context, const DecodedTelegram& telegram) {
@@ -195,6 +220,7 @@ Json telegramJson(ViewContext& context, const DecodedTelegram& telegram) {
                                  {"count", telegram.extra.size()},
                                  {"bytes", dd::device::hexBytesText(telegram.extra)},
                                  {"reason", telegram.extraReason}};
+  out["command0"] = command0FieldsJson(context, telegram);
   out["problems"] = telegram.problems;
   return out;
 }

@@ -143,6 +143,10 @@ void printTelegram(const Json& telegram, std::ostream& out) {
                        extra["offset"].get<std::size_t>(), extra["reason"].get<std::string>(),
                        extra["bytes"].get<std::string>());
   }
+  if (const auto& fields = telegram["command0"]; fields.is_object()) {
+    out << "  command 0 as HART reads it:\n";
+    printFields(out, command0Rows(fields), "    ");
+  }
   if (!telegram["problems"].empty()) {
     out << "  problems:\n";
     for (const auto& problem : telegram["problems"])

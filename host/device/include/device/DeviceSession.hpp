@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,18 @@ struct Hart7Identity {
   int privateLabelCode = 0;
   int deviceProfile = 0;
 };
+
+/// What HART makes of command 0's byte 7 (hardware revision and physical signaling code)
+/// and of the bytes HART 7 appends after the device id.
+struct Command0Fields {
+  int hardwareRevision = 0;
+  int physicalSignaling = 0;
+  std::optional<Hart7Identity> hart7;
+};
+/// Reads them from byte 7 and the bytes after the description's layout; the HART 7 fields
+/// for universal revision 7 or later with all ten bytes present.
+Command0Fields command0Fields(int hardwareByte, int universalRevision,
+                              std::span<const std::uint8_t> appended);
 
 /// Who a device says it is in its command 0 reply.
 struct DeviceIdentity {
