@@ -100,6 +100,25 @@ const TransactionSummary* CommandSummary::transaction(int wanted) const noexcept
   return nullptr;
 }
 
+CommandSummary::RequestTransaction CommandSummary::requestTransaction(
+    std::span<const std::uint8_t> data) const noexcept {
+  if (transactions.size() == 1) return {&transactions.front(), Selection::kOnly};
+  if (!data.empty()) {
+    for (const auto& entry : transactions) {
+      if (entry.requestConstant && *entry.requestConstant == data.front()) {
+        return {&entry, Selection::kLeadingConstant};
+      }
+    }
+  }
+  for (const auto& entry : transactions) {
+    if (entry.indexPosition) return {&entry, Selection::kOpen};
+  }
+  for (const auto& entry : transactions) {
+    if (!entry.requestConstant) return {&entry, Selection::kOpen};
+  }
+  return {nullptr, Selection::kOpen};
+}
+
 CommandLayouts::CommandLayouts(host::ReferenceHost& host) : host_(host) {}
 
 const std::vector<CommandSummary>& CommandLayouts::commands() {

@@ -161,40 +161,32 @@ class Decoder {
   // ---- requests ----
 
   void request() {
-    const TransactionSummary* chosen = nullptr;
-    if (summary_.transactions.size() == 1) {
-      chosen = &summary_.transactions.front();
-      choose(TransactionChoice::Only, *chosen, "the command's only transaction");
-    } else {
-      if (!data_.empty()) {
-        for (const auto& transaction : summary_.transactions) {
-          if (transaction.requestConstant && *transaction.requestConstant == data_.front()) {
-            chosen = &transaction;
-            choose(TransactionChoice::LeadingConstant, transaction,
-                   "the first data byte " + std::to_string(data_.front()) +
-                       " is its leading constant");
-            break;
-          }
-        }
-      }
-      if (!chosen) {
-        chosen = openTransaction();
-        const std::string why = data_.empty()
-                                    ? "the request has no data byte to tell a leading constant"
-                                    : "the first data byte " + std::to_string(data_.front()) +
-                                          " is no transaction's leading constant";
-        if (!chosen) {
-          t_.choiceText = why;
-          t_.problems.push_back("no transaction of " + summary_.name + " fits: " + why);
-          leaveUndecoded(0, "no transaction of the command fits");
-          return;
-        }
+    const auto [chosen, selection] = summary_.requestTransaction(data_);
+    const std::string why = data_.empty()
+                                ? "the request has no data byte to tell a leading constant"
+                                : "the first data byte " + std::to_string(data_.front()) +
+                                      " is no transaction's leading constant";
+    if (!chosen) {
+      t_.choiceText = why;
+      t_.problems.push_back("no transaction of " + summary_.name + " fits: " + why);
+      leaveUndecoded(0, "no transaction of the command fits");
+      return;
+    }
+    switch (selection) {
+      case CommandSummary::Selection::kOnly:
+        choose(TransactionChoice::Only, *chosen, "the command's only transaction");
+        break;
+      case CommandSummary::Selection::kLeadingConstant:
+        choose(TransactionChoice::LeadingConstant, *chosen,
+               "the first data byte " + std::to_string(data_.front()) + " is its leading constant");
+        break;
+      case CommandSummary::Selection::kOpen:
         choose(TransactionChoice::Index, *chosen,
                (chosen->indexPosition
                     ? "the transaction with the INDEX item " + chosen->indexVariable + ": "
                     : "the transaction without a leading constant: ") +
                    why);
-      }
+        break;
     }
     if (chosen->indexPosition) {
       const auto leading = layouts_.requestUpToIndex(summary_.name, chosen->number);
@@ -424,15 +416,6 @@ class Decoder {
   const TransactionSummary* indexTransaction() const {
     for (const auto& transaction : summary_.transactions) {
       if (transaction.indexPosition) return &transaction;
-    }
-    return nullptr;
-  }
-
-  // The transaction a request without a matching leading constant belongs to.
-  const TransactionSummary* openTransaction() const {
-    if (const auto* indexed = indexTransaction()) return indexed;
-    for (const auto& transaction : summary_.transactions) {
-      if (!transaction.requestConstant) return &transaction;
     }
     return nullptr;
   }

@@ -306,26 +306,12 @@ bool SimulatedDevice::addressedToMe(const hart::Frame& request) const {
   return broadcast && request.command == kReadUniqueIdentifierWithTag;
 }
 
-int SimulatedDevice::chooseTransaction(const dd::device::CommandSummary& command,
-                                       const std::vector<std::uint8_t>& data) {
-  if (command.transactions.size() == 1) return command.transactions.front().number;
-  if (data.empty()) return -1;
-  const dd::device::TransactionSummary* open = nullptr;
-  for (const auto& transaction : command.transactions) {
-    if (!transaction.requestConstant) {
-      if (!open) open = &transaction;
-      continue;
-    }
-    if (*transaction.requestConstant == data.front()) return transaction.number;
-  }
-  return open ? open->number : -1;
-}
-
 SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, bool primary) {
   const auto* command = layouts_->command(request.command);
   if (!command) return Answer::withCode(kCommandNotImplemented);
   Answer answer;
-  answer.transaction = chooseTransaction(*command, request.data);
+  const auto chosen = command->requestTransaction(request.data).transaction;
+  answer.transaction = chosen ? chosen->number : -1;
   if (answer.transaction < 0) {
     answer.code = listedCode(*command, {kTooFewDataBytes});
     return answer;

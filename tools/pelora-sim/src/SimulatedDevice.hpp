@@ -97,8 +97,6 @@ class SimulatedDevice {
   int write(const dd::device::CommandSummary& command, const dd::hart::TransactionLayout& layout,
             const std::vector<dd::hart::DecodedItem>& items);
   bool addressedToMe(const dd::hart::Frame& request) const;
-  int chooseTransaction(const dd::device::CommandSummary& command,
-                        const std::vector<std::uint8_t>& data);
   void refreshDynamics();
   std::uint8_t deviceStatus(bool primary) const;
   void loadState(const DeviceOptions& options);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,21 @@ struct CommandSummary {
   const ResponseCodeEntry* responseCode(int value) const noexcept;
   /// The transaction of that number, or nullptr.
   const TransactionSummary* transaction(int wanted) const noexcept;
+
+  /// How a request's data select its transaction.
+  enum class Selection : std::uint8_t {
+    kOnly,             ///< the command has one transaction
+    kLeadingConstant,  ///< the first data byte is the transaction's leading constant
+    kOpen,             ///< no leading constant matches: the transaction with an INDEX item,
+                       ///< else the first without a leading constant
+  };
+  struct RequestTransaction {
+    const TransactionSummary* transaction = nullptr;
+    Selection selection = Selection::kOnly;
+  };
+  /// The transaction a request with `data` belongs to; a null transaction when none fits.
+  /// The device, the decoder and the fuzzers all choose by this.
+  RequestTransaction requestTransaction(std::span<const std::uint8_t> data) const noexcept;
 };
 
 /// Builds layouts over one reference host (used on that host's thread). The host must have
