@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +13,7 @@
 
 #include "BuiltFiles.hpp"
 #include "DeviceInspector.hpp"
+#include "HttpTestClient.hpp"
 #include "WebServer.hpp"
 
 namespace dd::testing {
@@ -38,33 +37,31 @@ std::string origin(const WebServer& server) {
   return "http://127.0.0.1:" + std::to_string(server.port());
 }
 
-// A client of `server` that gives up quickly: nothing on loopback takes long.
-std::unique_ptr<httplib::Client> clientOf(const WebServer& server) {
-  auto client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-  client->set_connection_timeout(5, 0);
-  client->set_read_timeout(20, 0);
-  return client;
+// The reply of `server` to a GET, as it came; nothing when there was none.
+std::optional<HttpReply> fetch(const WebServer& server, const std::string& path) {
+  return exchange(server.port(), {"GET", path, {}, ""});
 }
 
 struct Answer {
   int status = 0;
   Json body;
-  httplib::Headers headers;
+  HttpReply reply;
 };
 
-Answer get(const WebServer& server, const std::string& path, const httplib::Headers& headers = {}) {
-  const auto result = clientOf(server)->Get(path, headers);
-  if (!result) return {};
-  return {result->status, Json::parse(result->body, nullptr, false), result->headers};
+Answer answerOf(const std::optional<HttpReply>& reply) {
+  if (!reply) return {};
+  return {reply->status, Json::parse(reply->body, nullptr, false), *reply};
+}
+
+Answer get(const WebServer& server, const std::string& path, const HttpHeaders& headers = {}) {
+  return answerOf(exchange(server.port(), {"GET", path, headers, ""}));
 }
 
 // A POST as the page sends it, from its own origin unless `headers` say otherwise.
 Answer post(const WebServer& server, const std::string& path, const Json& body,
-            std::optional<httplib::Headers> headers = std::nullopt) {
-  const httplib::Headers sent = headers ? *headers : httplib::Headers{{"Origin", origin(server)}};
-  const auto result = clientOf(server)->Post(path, sent, body.dump(), "application/json");
-  if (!result) return {};
-  return {result->status, Json::parse(result->body, nullptr, false), result->headers};
+            std::optional<HttpHeaders> headers = std::nullopt) {
+  const HttpHeaders sent = headers ? *headers : HttpHeaders{{"Origin", origin(server)}};
+  return answerOf(exchange(server.port(), {"POST", path, sent, body.dump()}));
 }
 
 // The menu named `name` anywhere in a tree of the view, or null.
@@ -97,12 +94,12 @@ TEST(WebOfflineTest, TheDeviceItsIconAndItsMenusInTheChosenLanguage) {
   EXPECT_FALSE(device.body["maker"].get<std::string>().empty());
   EXPECT_FALSE(device.body["online"].get<bool>());
 
-  const auto icon = clientOf(server)->Get("/api/icon.bmp");
+  const auto icon = fetch(server, "/api/icon.bmp");
   ASSERT_TRUE(icon);
   ASSERT_EQ(icon->status, 200);
   ASSERT_GT(icon->body.size(), 122u);
   EXPECT_EQ(icon->body.substr(0, 2), "BM");
-  EXPECT_EQ(icon->get_header_value("Content-Type"), "image/bmp");
+  EXPECT_EQ(icon->header("Content-Type"), "image/bmp");
 
   for (const auto& [language, label] : std::vector<std::pair<std::string, std::string>>{
            {"en", "Main parameter"}, {"de", "Hauptparameter"}}) {
@@ -118,12 +115,12 @@ TEST(WebOfflineTest, TheDeviceItsIconAndItsMenusInTheChosenLanguage) {
 TEST(WebOfflineTest, ThePageIsServedFromTheProgram) {
   WebServer server(offlineOptions());
   for (const std::string path : {"/", "/app.js", "/api.js", "/views.js", "/style.css"}) {
-    const auto result = clientOf(server)->Get(path);
+    const auto result = fetch(server, path);
     ASSERT_TRUE(result) << path;
     EXPECT_EQ(result->status, 200) << path;
     EXPECT_FALSE(result->body.empty()) << path;
   }
-  const auto missing = clientOf(server)->Get("/../../etc/passwd");
+  const auto missing = fetch(server, "/../../etc/passwd");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
 }
@@ -211,7 +208,7 @@ TEST(WebAccessTest, AChangeFromAnotherOriginIsRefused) {
   const Json body{{"name", "prime_unit"}, {"value", "mV"}};
   struct Case {
     const char* label;
-    httplib::Headers headers;
+    HttpHeaders headers;
     int status;
   };
   const Case cases[] = {
@@ -238,7 +235,7 @@ TEST(WebAccessTest, WithATokenEveryRequestMustCarryIt) {
   struct Case {
     const char* label;
     std::string path;
-    httplib::Headers headers;
+    HttpHeaders headers;
     int status;
   };
   const Case cases[] = {
@@ -256,20 +253,19 @@ TEST(WebAccessTest, WithATokenEveryRequestMustCarryIt) {
   }
   // Opening the page with the token leaves it in a cookie the page's requests carry.
   const auto opened = get(server, "/api/device?token=" + options.token);
-  EXPECT_NE(opened.headers.find("Set-Cookie"), opened.headers.end());
+  EXPECT_TRUE(opened.reply.has("Set-Cookie"));
   // A change needs the token and the origin.
   const Json body{{"name", "prime_unit"}, {"value", "mV"}};
-  EXPECT_EQ(post(server, "/api/write", body, httplib::Headers{{"Origin", origin(server)}}).status,
-            401);
-  EXPECT_EQ(post(server, "/api/write", body,
-                 httplib::Headers{{"Authorization", "Bearer " + options.token}})
-                .status,
-            403);
-  EXPECT_EQ(post(server, "/api/write", body,
-                 httplib::Headers{{"Authorization", "Bearer " + options.token},
-                                  {"Origin", origin(server)}})
-                .status,
-            200);
+  EXPECT_EQ(post(server, "/api/write", body, HttpHeaders{{"Origin", origin(server)}}).status, 401);
+  EXPECT_EQ(
+      post(server, "/api/write", body, HttpHeaders{{"Authorization", "Bearer " + options.token}})
+          .status,
+      403);
+  EXPECT_EQ(
+      post(server, "/api/write", body,
+           HttpHeaders{{"Authorization", "Bearer " + options.token}, {"Origin", origin(server)}})
+          .status,
+      200);
 }
 
 // ---- the simulated transmitter ----
@@ -347,7 +343,7 @@ TEST_F(WebDeviceTest, AMasterResetSendsCommand42) {
 
   EXPECT_EQ(post(*server_, "/api/method", {{"name", "no_such_method"}}).status, 404);
   EXPECT_EQ(post(*server_, "/api/method", {{"name", "perform_master_reset"}},
-                 httplib::Headers{{"Origin", "http://attacker.example"}})
+                 HttpHeaders{{"Origin", "http://attacker.example"}})
                 .status,
             403);
   EXPECT_EQ(log_.count(kMasterReset), 1u);
