@@ -1,5 +1,8 @@
 #include "HostThread.hpp"
 
+#include <exception>
+#include <iostream>
+
 namespace ddinspect::web {
 
 HostThread::HostThread() : thread_([this] { run(); }) {}
@@ -31,7 +34,11 @@ void HostThread::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();  // a packaged task keeps its exception for the waiting caller
+    try {
+      job();  // a packaged task keeps its exception for the waiting caller
+    } catch (const std::exception& e) {
+      std::cerr << "ddinspect serve: " << e.what() << '\n';
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one thread that owns the reference host and the device session. The host is not
-// thread-safe and installs its classes on the thread that makes it, so the web server's
-// request threads never touch it: they hand it work, which runs here in arrival order, and
-// wait for the result.
+// thread-safe and installs its classes on the thread that makes it, so the web server's I/O
+// threads never touch it: they hand it work, which runs here in arrival order, and the work
+// hands its answer back to the connection that asked without the I/O thread waiting.
 
 #include <condition_variable>
 #include <deque>
@@ -22,6 +22,10 @@ class HostThread {
   ~HostThread();
   HostThread(const HostThread&) = delete;
   HostThread& operator=(const HostThread&) = delete;
+
+  /// Runs `job` on the host thread and returns at once: the job hands its result on itself.
+  /// An exception that escapes it is reported on stderr and goes no further.
+  void post(std::function<void()> job) { enqueue(std::move(job)); }
 
   /// Runs `work` on the host thread; the future holds its result or its exception.
   template <class Work>
