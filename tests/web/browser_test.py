@@ -182,6 +182,11 @@ def offline(args, driver, check):
         Select(driver.find_element(By.ID, "language")).select_by_value("en")
         wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text == "Main parameter")
 
+        go(driver, "Page_Devicedata_Online")
+        message = write(driver, "tag", "ph lab 7")
+        check.that("packed text" not in message and "Refused" not in message,
+                   f"a tag in small letters is taken, as the command line takes it ({message})")
+
         go(driver, "Page_Controller_online")
         message = write(driver, "setpoint", "17")
         check.that("Refused" in message and "17 is above the range -2 to 16" in message,

@@ -40,8 +40,9 @@ export function refusalOf(edit, text) {
     if (edit.maxLength !== undefined && text.length > edit.maxLength) {
       return `the text has ${text.length} characters, at most ${edit.maxLength} fit`;
     }
-    if (edit.packed && /[^\x20-\x5f]/.test(text)) {
-      return 'packed text takes capital letters, digits, space and @[\\]^_!"#$%&\'()*+,-./:;<=>? only';
+    // Packed text is sent in capitals, as the host sends it: small letters are taken.
+    if (edit.packed && /[^\x20-\x5f]/.test(text.toUpperCase())) {
+      return 'packed text takes letters (sent as capitals), digits, space and @[\\]^_!"#$%&\'()*+,-./:;<=>? only';
     }
   }
   return null;
@@ -74,7 +75,7 @@ function rangeHint(edit) {
     return `${edit.min ?? '-∞'} to ${edit.max ?? '∞'}`;
   }
   if (edit.kind === 'text') {
-    return `${edit.maxLength ?? ''} characters${edit.packed ? ', capitals' : ''}`;
+    return `${edit.maxLength ?? ''} characters${edit.packed ? ', sent as capitals' : ''}`;
   }
   return '';
 }
