@@ -74,9 +74,19 @@ TEST(WebServerLimitsTest, AnAddressHoldsNoMoreConnectionsThanItsShare) {
   EXPECT_EQ(reply->status, 200);
   std::erase_if(peers, [](const LoopbackPeer& peer) { return peer.closed(); });
   peers.pop_back();
-  LoopbackPeer again("127.0.0.2", server.port());
-  ASSERT_TRUE(again.awaitConnected(kPeerConnects));
-  EXPECT_FALSE(again.closedWithin(500ms)) << again.received();
+  // The server learns of the end when it reads it, which may come after the next connection
+  // is accepted: the place comes back soon, not necessarily at once.
+  const auto deadline = std::chrono::steady_clock::now() + kPeerConnects;
+  bool kept = false;
+  std::string refusal;
+  while (!kept && std::chrono::steady_clock::now() < deadline) {
+    LoopbackPeer again("127.0.0.2", server.port());
+    ASSERT_TRUE(again.awaitConnected(kPeerConnects));
+    kept = !again.closedWithin(500ms);
+    if (!kept) refusal = again.received();
+    if (kept) peers.push_back(std::move(again));
+  }
+  EXPECT_TRUE(kept) << refusal;
 }
 
 TEST(WebServerLimitsTest, TheServerHoldsNoMoreConnectionsThanItsLimit) {
