@@ -107,4 +107,18 @@ Result<std::vector<DecodedItem>> decodeItems(std::span<const LayoutItem> items,
   return decoded;
 }
 
+const char* operationName(Operation operation) noexcept {
+  switch (operation) {
+    case Operation::kRead:
+      return "read";
+    case Operation::kWrite:
+      return "write";
+    case Operation::kCommand:
+      return "command";
+    case Operation::kUnknown:
+      break;
+  }
+  return "unknown";
+}
+
 }  // namespace dd::hart

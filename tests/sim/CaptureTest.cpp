@@ -55,7 +55,7 @@ TEST_P(CaptureTest, TsharkDecodesEveryTelegramAsSent) {
   client_->identify();
   sent_.push_back(sent_.back());  // identify sent command 0 once more
   for (const auto& command : client_->layouts().commands()) {
-    if (command.operation == 1 || command.number == 42) continue;
+    if (command.operation == hart::Operation::kWrite || command.number == 42) continue;
     std::map<std::string, Value> values;
     if (command.number == 11) values["tag"] = Value::String("PH-4711");
     send(command.name, command.transactions.back().number, values);

@@ -55,7 +55,9 @@ class RoundTripTest : public ::testing::TestWithParam<Transport> {
 
 TEST_P(RoundTripTest, EveryReadCommandAnswersTheDeviceState) {
   for (const auto& command : client().layouts().commands()) {
-    if (command.operation == 1 || command.number == 38 || command.number == 42) continue;
+    if (command.operation == hart::Operation::kWrite || command.number == 38 ||
+        command.number == 42)
+      continue;
     for (const auto& transaction : command.transactions) {
       if (transaction.indexPosition) continue;  // transaction 1 of 144: every element below
       SCOPED_TRACE(command.name + " transaction " + std::to_string(transaction.number));
@@ -315,7 +317,7 @@ TEST_P(RoundTripTest, WriteProtectRefusesEveryWriteAndTheFlagReset) {
     return 0;
   });
   for (const auto& command : client().layouts().commands()) {
-    if (command.operation != 1 && command.number != 38) continue;
+    if (command.operation != hart::Operation::kWrite && command.number != 38) continue;
     if (!command.responseCode(7)) continue;
     SCOPED_TRACE(command.name);
     const int transaction = command.transactions.back().number;

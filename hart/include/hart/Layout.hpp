@@ -36,6 +36,12 @@ struct LayoutItem {
   static LayoutItem variable(std::string name, DataType type, int size = 0);
 };
 
+/// What a command does, as its description says.
+enum class Operation : std::int8_t { kUnknown = -1, kRead = 0, kWrite = 1, kCommand = 2 };
+
+/// "read", "write", "command"; "unknown" for a command the description gives none.
+const char* operationName(Operation operation) noexcept;
+
 /// Request and reply of one transaction. The reply begins with the response code and the
 /// field device status.
 struct TransactionLayout {

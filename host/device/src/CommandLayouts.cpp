@@ -128,7 +128,9 @@ const std::vector<CommandSummary>& CommandLayouts::commands() {
     CommandSummary summary;
     summary.name = id->name();
     summary.number = built->number().value_or(-1);
-    summary.operation = built->operation().value_or(-1);
+    const auto operation = built->operation().value_or(-1);
+    summary.operation = operation >= 0 && operation <= 2 ? static_cast<hart::Operation>(operation)
+                                                         : hart::Operation::kUnknown;
     for (const auto& transaction : built->transactions()->entries()) {
       summary.transactions.push_back(summarise(*transaction));
     }

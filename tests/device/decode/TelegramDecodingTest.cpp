@@ -204,7 +204,9 @@ TEST_F(TelegramDecodingTest, Command3AtTheUniqueAddress) {
 TEST_F(TelegramDecodingTest, EveryReadDecodesAsTheHostThatSentItReadsIt) {
   client().identify();
   for (const auto& command : client().layouts().commands()) {
-    if (command.operation == 1 || command.number == 38 || command.number == 42) continue;
+    if (command.operation == hart::Operation::kWrite || command.number == 38 ||
+        command.number == 42)
+      continue;
     for (const auto& transaction : command.transactions) {
       if (transaction.indexPosition) continue;  // by index below
       SCOPED_TRACE(command.name + " transaction " + std::to_string(transaction.number));

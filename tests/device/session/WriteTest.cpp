@@ -21,7 +21,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kWriteOperation = 1;
 // The device's own commands write only what a variable's handling lets a host write.
 constexpr int kFirstDeviceSpecificCommand = 128;
 
@@ -53,7 +52,7 @@ std::vector<std::string> writableVariables(device::CommandLayouts& layouts) {
     }
   };
   for (const auto& command : layouts.commands()) {
-    if (command.operation != kWriteOperation) continue;
+    if (command.operation != hart::Operation::kWrite) continue;
     for (const auto& transaction : command.transactions) {
       if (!transaction.indexPosition) {
         add(command, transaction.number);

@@ -14,8 +14,6 @@ namespace {
 using dd::device::DecodedTelegram;
 using dd::device::TelegramItem;
 
-constexpr const char* kOperationNames[] = {"read", "write", "command"};
-
 std::string frameTypeWord(dd::hart::FrameType type) {
   switch (type) {
     case dd::hart::FrameType::Request:
@@ -94,9 +92,7 @@ Json commandJson(const DecodedTelegram& telegram) {
   }
   const auto& command = *telegram.command;
   out["name"] = command.name;
-  out["operation"] = command.operation >= 0 && command.operation < 3
-                         ? Json(kOperationNames[command.operation])
-                         : Json(command.operation);
+  out["operation"] = dd::hart::operationName(command.operation);
   out["transactions"] = command.transactions.size();
   return out;
 }

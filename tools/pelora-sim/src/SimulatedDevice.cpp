@@ -20,7 +20,6 @@ using dd::Value;
 
 constexpr std::uint32_t kDefaultDeviceId = 1234567;
 constexpr std::uint32_t kLargestDeviceId = 0xFFFFFF;
-constexpr int kWriteOperation = 1;
 constexpr int kReadUniqueIdentifierWithTag = 11;
 constexpr int kResetConfigurationChanged = 38;
 constexpr int kDeviceReset = 42;
@@ -345,8 +344,8 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     return answer;
   }
 
-  const bool changesSomething =
-      command->operation == kWriteOperation || command->number == kResetConfigurationChanged;
+  const bool changesSomething = command->operation == hart::Operation::kWrite ||
+                                command->number == kResetConfigurationChanged;
   if (changesSomething && number("write_protect") == kWriteProtectOn &&
       command->responseCode(kWriteProtected)) {
     answer.code = kWriteProtected;
@@ -364,7 +363,7 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     }
   }
 
-  if (command->operation == kWriteOperation) {
+  if (command->operation == hart::Operation::kWrite) {
     answer.code = write(*command, layout, *items);
     if (answer.code != 0 && !command->responseCode(answer.code)) return answer;
     if (const auto* entry = command->responseCode(answer.code);

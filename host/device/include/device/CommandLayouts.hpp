@@ -54,8 +54,7 @@ struct TransactionSummary {
 struct CommandSummary {
   std::string name;
   int number = 0;
-  /// 0 read, 1 write, 2 command.
-  int operation = 0;
+  hart::Operation operation = hart::Operation::kUnknown;
   /// The transactions in the order the command lists them.
   std::vector<TransactionSummary> transactions;
   /// In ascending value.
