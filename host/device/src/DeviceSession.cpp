@@ -6,6 +6,7 @@
 
 #include "device/ValueChecks.hpp"
 #include "device/WireValues.hpp"
+#include "device/WritePlan.hpp"
 #include "hart/DataType.hpp"
 #include "host/DisplayText.hpp"
 #include "hostmodel/Error.hpp"
@@ -16,11 +17,7 @@ namespace {
 // The host's own record of whether its last exchange with the device went through.
 constexpr std::string_view kLastCommunication = "__ZEL__LASTCOMMUNICATIONSTATUS";
 constexpr int kLastUniversalCommand = 30;
-constexpr int kWriteOperation = 1;
 constexpr int kReadUniqueIdentifier = 0;
-// From here on the commands are the device's own: they write only what the description lets
-// a host write (its handling), as the device checks.
-constexpr int kFirstDeviceSpecificCommand = 128;
 
 int wholeIn(const CommandReply& reply, std::string_view name) {
   for (const auto& item : reply.values) {
@@ -342,98 +339,44 @@ WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
     throw RequestRefused(std::string(name) + ": " + check.reason);
   }
 
-  struct Choice {
-    const CommandSummary* command = nullptr;
-    int transaction = 0;
-    std::string indexVariable;
-    std::optional<Value> index;
-    std::vector<std::string> others;
-  };
-  std::optional<Choice> best;
-  bool readOnly = false;
-  const bool writable = host_.buildVariable(name)->handling(host::Variable::kWrite).value_or(true);
-  auto& store = host_.values();
-  const auto consider = [&](const CommandSummary& command, int transaction,
-                            const std::string& indexVariable, const std::optional<Value>& index) {
-    hart::TransactionLayout layout;
-    try {
-      layout = layouts_.layout(command.name, transaction);
-    } catch (const Error&) {
-      return;
-    }
-    const bool carries =
-        std::any_of(layout.request.begin(), layout.request.end(),
-                    [&](const auto& item) { return item.name == name && !item.info; });
-    if (!carries) return;
-    if (command.number >= kFirstDeviceSpecificCommand && !writable) {
-      readOnly = true;
-      return;
-    }
-    Choice choice{&command, transaction, indexVariable, index, {}};
-    for (const auto& item : layout.request) {
-      if (!item.isConstant() && item.name != name && item.name != indexVariable) {
-        choice.others.push_back(item.name);
-      }
-    }
-    const auto better = [&] {
-      if (!best) return true;
-      if (choice.index.has_value() != best->index.has_value()) return !choice.index;
-      return choice.others.size() < best->others.size();
-    };
-    if (better()) best = std::move(choice);
-  };
-  for (const auto& command : layouts_.commands()) {
-    if (command.operation != kWriteOperation || !allowed(command)) continue;
-    for (const auto& transaction : command.transactions) {
-      if (!transaction.indexPosition) {
-        consider(command, transaction.number, {}, std::nullopt);
-        continue;
-      }
-      const auto indexType = host_.buildVariableType(transaction.indexVariable)->type();
-      if (!indexType || !indexType->indexValues()) continue;
-      const bool had = store.contains(transaction.indexVariable);
-      const Value before = store.get(transaction.indexVariable);
-      // A copy: laying out builds the index variable again, which replaces its list.
-      const std::vector<Value> indexes = indexType->indexValues()->entries();
-      for (const auto& index : indexes) {
-        store.set(transaction.indexVariable, index);
-        consider(command, transaction.number, transaction.indexVariable, index);
-      }
-      had ? store.set(transaction.indexVariable, before) : store.erase(transaction.indexVariable);
-    }
-  }
-  if (!best && readOnly) {
+  const auto plan =
+      planWrite(layouts_, name, [this](const CommandSummary& command) { return allowed(command); });
+  if (!plan.write && plan.readOnly) {
     throw RequestRefused(std::string(name) +
                          " is read-only: the device's own commands carry it, "
                          "but its handling does not allow writing it");
   }
-  if (!best) {
+  if (!plan.write) {
     throw RequestRefused("no write command " +
                          std::string(universalOnly_ ? "of the universal set " : "") + "carries " +
                          std::string(name));
   }
-
-  // Refused before the reads that fill the other items, so that nothing is sent.
-  if (const auto why = unfit(layouts_, name, value)) {
-    throw RequestRefused(std::string(name) + ": " + *why);
+  const PlannedWrite& best = *plan.write;
+  auto& store = host_.values();
+  std::vector<std::string> unknown;
+  for (const auto& other : best.others) {
+    if (!store.contains(other)) unknown.push_back(other);
+  }
+  // A value that does not fit its item is refused before the reads that fill the other
+  // items, so that nothing is sent; without such reads, laying out the request refuses it.
+  if (!unknown.empty()) {
+    if (const auto why = unfit(layouts_, name, value)) {
+      throw RequestRefused(std::string(name) + ": " + *why);
+    }
   }
 
   WriteOutcome outcome;
-  outcome.command = best->command->name;
-  outcome.transaction = best->transaction;
-  std::vector<std::string> unknown;
-  for (const auto& other : best->others) {
-    if (!store.contains(other)) unknown.push_back(other);
-  }
+  outcome.command = best.command->name;
+  outcome.transaction = best.transaction;
   if (!unknown.empty()) outcome.readsFirst = read(unknown);
-  if (best->index) store.set(best->indexVariable, *best->index);
+  if (best.index) store.set(best.indexVariable, *best.index);
 
   // The value goes out in the request; the store takes what the device answers.
   const bool had = store.contains(name);
   const Value before = store.get(name);
   store.set(name, value);
   try {
-    outcome.reply = exchangeNow(*best->command, best->transaction);
+    outcome.reply = exchangeNow(*best.command, best.transaction);
   } catch (...) {
     had ? store.set(name, before) : store.erase(name);
     throw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "device/CommandTransactions.hpp"
 #include "hostmodel/Error.hpp"
 
 namespace dd::device {
@@ -27,63 +28,25 @@ std::vector<std::string> storedVariables(const hart::TransactionLayout& layout) 
   return names;
 }
 
-std::optional<Candidate> candidate(CommandLayouts& layouts, const CommandSummary& command,
-                                   int transaction) {
-  try {
-    const auto layout = layouts.layout(command.name, transaction);
-    Candidate result;
-    result.read.command = command.name;
-    result.read.number = command.number;
-    result.read.transaction = transaction;
-    result.replyVariables = storedVariables(layout);
-    result.replyBytes = hart::wireSize(layout.reply).ok() ? *hart::wireSize(layout.reply) : 0;
-    return result;
-  } catch (const Error&) {
-    return std::nullopt;  // a transaction the description cannot lay out carries nothing
-  }
-}
-
-// One candidate per element an INDEX item can select, the index set while it is laid out.
-void addIndexed(CommandLayouts& layouts, const CommandSummary& command,
-                const TransactionSummary& transaction, std::vector<Candidate>& candidates) {
-  auto& host = layouts.host();
-  const auto indexVariable = host.buildVariableType(transaction.indexVariable);
-  const auto& type = indexVariable->type();
-  if (!type || !type->indexValues()) return;
-  auto& store = host.values();
-  const bool had = store.contains(transaction.indexVariable);
-  const Value before = store.get(transaction.indexVariable);
-  // A copy: laying out builds the index variable again, which replaces its list.
-  const std::vector<Value> indexes = type->indexValues()->entries();
-  for (const auto& index : indexes) {
-    store.set(transaction.indexVariable, index);
-    if (auto found = candidate(layouts, command, transaction.number)) {
-      found->read.indexVariable = transaction.indexVariable;
-      found->read.index = index;
-      candidates.push_back(std::move(*found));
-    }
-  }
-  if (had) {
-    store.set(transaction.indexVariable, before);
-  } else {
-    store.erase(transaction.indexVariable);
-  }
+Candidate candidateOf(const LaidOutTransaction& laidOut) {
+  Candidate result;
+  result.read.command = laidOut.command.name;
+  result.read.number = laidOut.command.number;
+  result.read.transaction = laidOut.transaction;
+  result.read.indexVariable = laidOut.indexVariable;
+  result.read.index = laidOut.index;
+  result.replyVariables = storedVariables(laidOut.layout);
+  const auto bytes = hart::wireSize(laidOut.layout.reply);
+  result.replyBytes = bytes.ok() ? *bytes : 0;
+  return result;
 }
 
 std::vector<Candidate> candidates(CommandLayouts& layouts,
                                   const std::function<bool(const CommandSummary&)>& filter) {
-  constexpr int kRead = 0;
   std::vector<Candidate> result;
-  for (const auto& command : layouts.commands()) {
-    if (command.operation != kRead || (filter && !filter(command))) continue;
-    for (const auto& transaction : command.transactions) {
-      if (transaction.indexPosition) {
-        addIndexed(layouts, command, transaction, result);
-      } else if (auto found = candidate(layouts, command, transaction.number)) {
-        result.push_back(std::move(*found));
-      }
-    }
-  }
+  forEachTransaction(
+      layouts, hart::Operation::kRead, filter,
+      [&](const LaidOutTransaction& laidOut) { result.push_back(candidateOf(laidOut)); });
   return result;
 }
 

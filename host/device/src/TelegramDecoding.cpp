@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "device/CommandTransactions.hpp"
 #include "device/WireValues.hpp"
 #include "hostmodel/Error.hpp"
 
@@ -40,35 +41,6 @@ std::string bytesText(std::size_t count) {
 std::string itemName(const hart::LayoutItem& item) {
   return item.isConstant() ? "constant " + std::to_string(item.constant) : item.name;
 }
-
-// The host's value of one variable, put back as it was when the guard goes.
-class ValueGuard {
- public:
-  explicit ValueGuard(host::ValueStore& store) : store_(store) {}
-  ValueGuard(const ValueGuard&) = delete;
-  ValueGuard& operator=(const ValueGuard&) = delete;
-  ~ValueGuard() {
-    if (name_.empty()) return;
-    if (before_) {
-      store_.set(name_, *before_);
-    } else {
-      store_.erase(name_);
-    }
-  }
-
-  void set(const std::string& name, const Value& value) {
-    if (name_.empty()) {
-      name_ = name;
-      if (store_.contains(name)) before_ = store_.get(name);
-    }
-    store_.set(name, value);
-  }
-
- private:
-  host::ValueStore& store_;
-  std::string name_;
-  std::optional<Value> before_;
-};
 
 // Reads `items` from `data` as far as the data go: every item is listed, those the data
 // end in or before marked missing. Answers the offset after the last byte read.

@@ -12,6 +12,7 @@
 #include "ValueInput.hpp"
 #include "device/ReadPlan.hpp"
 #include "device/ValueChecks.hpp"
+#include "device/WritePlan.hpp"
 #include "hostmodel/ItemKind.hpp"
 #include "hostmodel/KernelInformation.hpp"
 #include "hostmodel/TypeCode.hpp"
@@ -30,8 +31,8 @@ using dd::TypeCode::kEnumerated;
 using dd::TypeCode::kFloat;
 using dd::TypeCode::kPackedAscii;
 // Identity values a person looks for first, shown when the description has them.
-constexpr std::string_view kIdentityVariables[] = {"tag", "descriptor", "message", "date",
-                                                   "device_id", "final_assembly_number"};
+constexpr std::string_view kIdentityVariables[] = {"tag",  "descriptor", "message",
+                                                   "date", "device_id",  "final_assembly_number"};
 
 ApiAnswer refusal(int status, const std::string& reason) {
   return {status, Json{{"refused", true}, {"error", reason}}};
@@ -51,9 +52,9 @@ Json editDescriptor(ViewContext& context, const dd::host::VarType& type) {
   if (code == kEnumerated) {
     Json options = Json::array();
     for (const auto& entry : type.enumerations()) {
-      options.push_back(
-          Json{{"value", entry.value},
-               {"text", selectLanguage(entry.entry->description().value_or(""), context.language)}});
+      options.push_back(Json{
+          {"value", entry.value},
+          {"text", selectLanguage(entry.entry->description().value_or(""), context.language)}});
     }
     return Json{{"kind", "enumeration"}, {"options", options}};
   }
@@ -67,11 +68,13 @@ Json editDescriptor(ViewContext& context, const dd::host::VarType& type) {
   // The lowest and highest bound of all range pairs; values between two pairs are
   // refused by the server with the pairs named.
   for (const auto& [pair, bound] : type.minValues()) {
-    if (const auto low = bound.number(); low && (!number.contains("min") || *low < number["min"].get<double>()))
+    if (const auto low = bound.number();
+        low && (!number.contains("min") || *low < number["min"].get<double>()))
       number["min"] = *low;
   }
   for (const auto& [pair, bound] : type.maxValues()) {
-    if (const auto high = bound.number(); high && (!number.contains("max") || *high > number["max"].get<double>()))
+    if (const auto high = bound.number();
+        high && (!number.contains("max") || *high > number["max"].get<double>()))
       number["max"] = *high;
   }
   if (code == kBitEnumerated) {
@@ -118,61 +121,16 @@ Json shapeMenu(ViewContext& context, ValueDisplay& display, const Json& menu,
       variables.push_back(name);
       entries.push_back(variableEntry(context, display, name, entry, writable.contains(name)));
     } else if (kind == "method") {
-      entries.push_back(Json{{"kind", "method"},
-                             {"name", name},
-                             {"label", textIn(context, entry.value("label", Json(nullptr)), name)}});
+      entries.push_back(
+          Json{{"kind", "method"},
+               {"name", name},
+               {"label", textIn(context, entry.value("label", Json(nullptr)), name)}});
     }
   }
   return Json{{"kind", "menu"},
               {"name", menu["name"]},
               {"label", textIn(context, menu["label"], menu["name"].get<std::string>())},
               {"entries", entries}};
-}
-
-constexpr int kWriteOperation = 1;
-constexpr int kFirstDeviceSpecificCommand = 128;
-
-// The variables a write command carries in its request, as the device session chooses
-// them: a device-specific command only for a variable whose handling allows writing; a
-// transaction with an INDEX item for each of its index values.
-std::set<std::string, std::less<>> writableVariables(dd::host::ReferenceHost& host,
-                                                     dd::device::CommandLayouts& layouts) {
-  std::set<std::string, std::less<>> names;
-  const auto collect = [&](const dd::device::CommandSummary& command, int transaction) {
-    try {
-      for (const auto& item : layouts.layout(command.name, transaction).request) {
-        if (item.isConstant() || item.info) continue;
-        if (command.number >= kFirstDeviceSpecificCommand &&
-            !host.buildVariable(item.name)->handling(dd::host::Variable::kWrite).value_or(true)) {
-          continue;
-        }
-        names.insert(item.name);
-      }
-    } catch (const dd::Error&) {
-      // An item the current values do not resolve: that transaction writes nothing now.
-    }
-  };
-  auto& store = host.values();
-  for (const auto& command : layouts.commands()) {
-    if (command.operation != kWriteOperation) continue;
-    for (const auto& transaction : command.transactions) {
-      if (!transaction.indexPosition) {
-        collect(command, transaction.number);
-        continue;
-      }
-      const auto indexType = host.buildVariableType(transaction.indexVariable)->type();
-      if (!indexType || !indexType->indexValues()) continue;
-      const bool had = store.contains(transaction.indexVariable);
-      const dd::Value before = store.get(transaction.indexVariable);
-      const std::vector<dd::Value> indexes = indexType->indexValues()->entries();
-      for (const auto& index : indexes) {
-        store.set(transaction.indexVariable, index);
-        collect(command, transaction.number);
-      }
-      had ? store.set(transaction.indexVariable, before) : store.erase(transaction.indexVariable);
-    }
-  }
-  return names;
 }
 
 std::string endingOf(const dd::host::MethodRun& run) {
@@ -194,7 +152,7 @@ DeviceView::DeviceView(ViewOptions options) : options_(std::move(options)) {
     if (host.variable(name)) statusVariables_.push_back(name);
   }
   layouts_ = std::make_unique<dd::device::CommandLayouts>(host);
-  writable_ = writableVariables(host, *layouts_);
+  writable_ = dd::device::writableVariables(*layouts_);
   if (session_.hasDevice()) {
     for (auto& name : dd::device::readableVariables(*layouts_)) readable_.insert(name);
     connect();
@@ -222,10 +180,10 @@ Json DeviceView::device(Language language) {
     const std::string variable(name);
     if (!host.variable(variable)) continue;
     const dd::Value value = host.values().get(variable);
-    values.push_back(Json{{"name", variable},
-                          {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()),
-                                           variable)},
-                          {"value", display.show(variable, value).json(value)}});
+    values.push_back(Json{
+        {"name", variable},
+        {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()), variable)},
+        {"value", display.show(variable, value).json(value)}});
   }
   Json out{{"name", info ? info->DeviceName() : std::string()},
            {"maker", info ? info->ManufacturerName() : std::string()},
@@ -326,16 +284,21 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
   } catch (const UsageError& e) {
     return refusal(400, e.what());
   }
-  if (!writable_.contains(name)) return refusal(422, name + " is read-only: no write command carries it");
-  if (const auto check = dd::device::checkValue(host, name, value); !check.accepted()) {
-    return refusal(422, name + ": " + check.reason);
-  }
+  if (!writable_.contains(name))
+    return refusal(422, name + " is read-only: no write command carries it");
   ValueDisplay display(context);
   if (!session_.hasDevice()) {
+    // With a device the session checks the value, once, before anything is sent.
+    if (const auto check = dd::device::checkValue(host, name, value); !check.accepted()) {
+      return refusal(422, name + ": " + check.reason);
+    }
     host.values().set(name, value);
-    return {200, Json{{"sent", false}, {"stored", true}, {"value", display.show(name, value).json(value)}}};
+    return {
+        200,
+        Json{{"sent", false}, {"stored", true}, {"value", display.show(name, value).json(value)}}};
   }
-  if (!linkError_.empty() && !connect()) return refusal(503, "no link to the device: " + linkError_);
+  if (!linkError_.empty() && !connect())
+    return refusal(503, "no link to the device: " + linkError_);
   dd::device::WriteOutcome outcome;
   try {
     outcome = session_.device().write(name, value);
@@ -348,8 +311,11 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
   const int type = outcome.reply.responseCode ? outcome.reply.responseCode->type
                                               : (outcome.reply.status.responseCode == 0 ? 0 : 6);
   const bool stored = !outcome.reply.status.communicationError && !dd::device::isError(type);
-  Json out{{"sent", true}, {"stored", stored}, {"reply", replyJson(context, outcome.command, outcome.reply)}};
-  if (outcome.answered) out["value"] = display.show(name, *outcome.answered).json(*outcome.answered);
+  Json out{{"sent", true},
+           {"stored", stored},
+           {"reply", replyJson(context, outcome.command, outcome.reply)}};
+  if (outcome.answered)
+    out["value"] = display.show(name, *outcome.answered).json(*outcome.answered);
   return {200, out};
 }
 
@@ -363,7 +329,8 @@ ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
   dd::host::MethodScript script;
   if (abortAtFirstCheck) script.abortStates = {1};
   if (session_.hasDevice()) {
-    if (!linkError_.empty() && !connect()) return refusal(503, "no link to the device: " + linkError_);
+    if (!linkError_.empty() && !connect())
+      return refusal(503, "no link to the device: " + linkError_);
     auto& device = session_.device();
     script.perform = [this, &device](std::int16_t command) -> std::uint8_t {
       try {
@@ -394,18 +361,25 @@ ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
           {"number", command ? Json(command->number) : Json(nullptr)},
           {"sentToDevice", call.responseCode.has_value()},
           {"responseCode",
-           Json{{"value", code},
-                {"text", entry ? Json(selectLanguage(entry->description, language)) : Json(nullptr)},
-                {"typeName", entry ? responseCodeTypeName(entry->type)
-                                   : std::string(code == 0 ? "success" : "not listed by the command")}}}});
+           Json{
+               {"value", code},
+               {"text", entry ? Json(selectLanguage(entry->description, language)) : Json(nullptr)},
+               {"typeName",
+                entry ? responseCodeTypeName(entry->type)
+                      : std::string(code == 0 ? "success" : "not listed by the command")}}}});
     }
     for (const auto& [variable, value] : call.saved) {
-      saved.push_back(Json{{"name", variable}, {"value", display.show(variable, value).json(value)}});
+      saved.push_back(
+          Json{{"name", variable}, {"value", display.show(variable, value).json(value)}});
     }
   }
   Json ended{{"outcome", endingOf(run)}, {"error", nullptr}};
   if (run.error) ended["error"] = run.error->description();
-  return {200, Json{{"method", name}, {"calls", calls}, {"sends", sends}, {"saved", saved}, {"ended", ended}}};
+  return {200, Json{{"method", name},
+                    {"calls", calls},
+                    {"sends", sends},
+                    {"saved", saved},
+                    {"ended", ended}}};
 }
 
 }  // namespace ddinspect::web
