@@ -4,13 +4,9 @@
 // threads never touch it: they hand it work, which runs here in arrival order, and the work
 // hands its answer back to the connection that asked without the I/O thread waiting.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <type_traits>
 
 namespace ddinspect::web {
@@ -45,13 +41,10 @@ class HostThread {
 
  private:
   void enqueue(std::function<void()> job);
-  void run();
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: starts once the queue exists
+  // An Asio io_context run by one thread, kept running while there may be work.
+  struct Loop;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace ddinspect::web
