@@ -50,7 +50,9 @@ void forEachTransaction(CommandLayouts& layouts, hart::Operation operation,
         visitLaidOut(layouts, command, transaction.number, {}, std::nullopt, visit);
         continue;
       }
-      const auto& type = host.buildVariableType(transaction.indexVariable)->type();
+      // The built variable owns its type: it is kept while the type is read.
+      const auto indexVariable = host.buildVariableType(transaction.indexVariable);
+      const auto& type = indexVariable->type();
       if (!type || !type->indexValues()) continue;
       // A copy: laying out builds the index variable again, which replaces its list.
       const std::vector<Value> indexes = type->indexValues()->entries();
