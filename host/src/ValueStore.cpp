@@ -7,6 +7,7 @@
 namespace dd::host {
 
 Value ValueStore::get(std::string_view name) const {
+  if (notingReads_ && noted_.find(name) == noted_.end()) noted_.emplace(name);
   const auto it = values_.find(name);
   if (it != values_.end()) return it->second;
   if (missed_.find(name) == missed_.end()) missed_.emplace(name);
@@ -28,6 +29,16 @@ void ValueStore::set(std::string_view name, Value value) {
 
 void ValueStore::erase(std::string_view name) {
   if (const auto it = values_.find(name); it != values_.end()) values_.erase(it);
+}
+
+void ValueStore::startNotingReads() {
+  noted_.clear();
+  notingReads_ = true;
+}
+
+std::set<std::string, std::less<>> ValueStore::takeNotedReads() {
+  notingReads_ = false;
+  return std::exchange(noted_, {});
 }
 
 }  // namespace dd::host

@@ -56,19 +56,6 @@ std::optional<int> hexPair(std::string_view text) {
   return value;
 }
 
-// Why `value` does not fit the variable's item on the wire, or nothing when it does.
-std::optional<std::string> unfit(CommandLayouts& layouts, std::string_view name,
-                                 const Value& value) {
-  const auto [type, size] = layouts.variableType(name);
-  auto wire = toWire(value, type);
-  if (!wire) return wire.error().message;
-  std::vector<std::uint8_t> bytes;
-  if (auto encoded = hart::encodeValue(type, size, *wire, bytes); !encoded) {
-    return encoded.error().message;
-  }
-  return std::nullopt;
-}
-
 std::string identityText(host::ReferenceHost& host, int manufacturer, int deviceType,
                          std::optional<int> revision) {
   std::string text = "manufacturer " + std::to_string(manufacturer);
@@ -163,7 +150,11 @@ DescribedDevice describedDevice(host::ReferenceHost& host) {
       if (hexPair(code.substr(0, 2)) == described.manufacturer &&
           hexPair(code.substr(2, 2)) == described.deviceType) {
         described.deviceRevision = hexPair(code.substr(4, 2));
+        described.descriptionRevision = hexPair(code.substr(6, 2));
       }
+      const auto slash = server.find_last_of("/\\");
+      const std::string file = slash == std::string::npos ? server : server.substr(slash + 1);
+      described.component = file.substr(0, file.find('.'));
     }
   }
   return described;
@@ -360,7 +351,7 @@ WriteOutcome DeviceSession::write(std::string_view name, const Value& value) {
   // A value that does not fit its item is refused before the reads that fill the other
   // items, so that nothing is sent; without such reads, laying out the request refuses it.
   if (!unknown.empty()) {
-    if (const auto why = unfit(layouts_, name, value)) {
+    if (const auto why = wireMisfit(layouts_, name, value)) {
       throw RequestRefused(std::string(name) + ": " + *why);
     }
   }

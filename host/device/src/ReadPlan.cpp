@@ -4,13 +4,11 @@
 #include <set>
 
 #include "device/CommandTransactions.hpp"
+#include "device/VariableClasses.hpp"
 #include "hostmodel/Error.hpp"
 
 namespace dd::device {
 namespace {
-
-// The class flag of a value the host keeps for itself (placeholders, the response code).
-constexpr std::size_t kLocalClass = 12;
 
 struct Candidate {
   PlannedRead read;
@@ -104,9 +102,7 @@ std::vector<std::string> readableVariables(CommandLayouts& layouts) {
   for (const auto& c : candidates(layouts, {})) {
     for (const auto& name : c.replyVariables) {
       if (!seen.insert(name).second) continue;
-      const auto variable = layouts.host().variable(name);
-      const auto& varClass = variable ? variable->varClass() : nullptr;
-      if (varClass && varClass->flag(kLocalClass).value_or(false)) continue;
+      if (hasClass(layouts.host(), name, kLocalClass)) continue;
       names.push_back(name);
     }
   }

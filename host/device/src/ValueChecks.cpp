@@ -147,4 +147,16 @@ ValueCheck checkValue(host::ReferenceHost& host, std::string_view name, const Va
   }
 }
 
+std::optional<std::string> wireMisfit(CommandLayouts& layouts, std::string_view name,
+                                      const Value& value) {
+  const auto [type, size] = layouts.variableType(name);
+  auto wire = toWire(value, type);
+  if (!wire) return wire.error().message;
+  std::vector<std::uint8_t> bytes;
+  if (auto encoded = hart::encodeValue(type, size, *wire, bytes); !encoded) {
+    return encoded.error().message;
+  }
+  return std::nullopt;
+}
+
 }  // namespace dd::device

@@ -33,9 +33,17 @@ class ValueStore {
   /// Every held value, by name.
   const Entries& entries() const noexcept { return values_; }
 
+  /// Notes every name read from now on, held or not, until takeNotedReads(): the values a
+  /// build depends on.
+  void startNotingReads();
+  /// The names read since startNotingReads(); noting stops.
+  std::set<std::string, std::less<>> takeNotedReads();
+
  private:
   Entries values_;
   mutable std::set<std::string, std::less<>> missed_;
+  bool notingReads_ = false;
+  mutable std::set<std::string, std::less<>> noted_;
 };
 
 }  // namespace dd::host

@@ -102,6 +102,9 @@ struct DescribedDevice {
   int manufacturer = 0;
   int deviceType = 0;
   std::optional<int> deviceRevision;
+  std::optional<int> descriptionRevision;
+  /// The component's name without its extension ("ZELQRN_V11980101").
+  std::string component;
 };
 DescribedDevice describedDevice(host::ReferenceHost& host);
 
@@ -196,8 +199,11 @@ class DeviceSession {
   hart::Link& link() noexcept { return *link_; }
   const hart::Address& address() const noexcept { return address_; }
 
- private:
+ /// Whether this session may send `command`: every command of the described device, the
+  /// universal ones only to a device taken on for them alone.
   bool allowed(const CommandSummary& command) const;
+
+ private:
   // Reads what a command carries; with `all`, refuses the lot if any is carried by none.
   PartialRead readPlanned(const std::vector<std::string>& names, bool all);
   CommandReply exchangeNow(const CommandSummary& command, int transaction);

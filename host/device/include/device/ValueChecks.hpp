@@ -5,8 +5,11 @@
 // a day of the calendar for a date, inside one of its range pairs. A host checks before it
 // sends; a device checks what it receives.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "device/CommandLayouts.hpp"
 
 #include "host/ReferenceHost.hpp"
 #include "hostmodel/Value.hpp"
@@ -29,5 +32,10 @@ struct ValueCheck {
 /// holds is not judged by choices the description does not give.
 ValueCheck checkValue(host::ReferenceHost& host, std::string_view name, const Value& value,
                       bool heldValue = false);
+
+/// Why `value` does not fit the variable's item on the wire (a text longer than its size, a
+/// number its integer cannot hold), or nothing when it fits.
+std::optional<std::string> wireMisfit(CommandLayouts& layouts, std::string_view name,
+                                      const Value& value);
 
 }  // namespace dd::device
