@@ -17,5 +17,6 @@ void addRunCommand(CLI::App& app, Session& session);
 void addStatusCommand(CLI::App& app, Session& session);
 void addDeviceCommands(CLI::App& app, Session& session);
 void addDecodeCommand(CLI::App& app, Session& session);
+void addConfigurationCommands(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -117,18 +117,6 @@ void printValues(ViewContext& context, const Json& reading, std::ostream& out) {
   for (const auto& reply : reading["transactions"]) printReply(reply, out, "  ");
 }
 
-std::string timestamp() {
-  const auto now = std::chrono::system_clock::now();
-  const auto seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  return fmt::format("{}.{:03}Z", text, millis);
-}
-
 void addIdentify(CLI::App& app, Session& session) {
   auto language = std::make_shared<std::string>("en");
   auto* command = app.add_subcommand(
@@ -336,7 +324,7 @@ void addWatch(CLI::App& app, Session& session) {
     const auto restore = [&] { std::signal(SIGINT, previous); };
     for (int reading = 0; !interrupted && (options->count == 0 || reading < options->count);
          ++reading) {
-      const std::string when = timestamp();
+      const std::string when = utcTimestamp();
       try {
         const Reading values = readValues(session, context, options->names);
         if (session.options.json) {

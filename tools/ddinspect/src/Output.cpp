@@ -1,8 +1,12 @@
 #include "Output.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
+
+#include <fmt/format.h>
 
 namespace ddinspect {
 
@@ -49,6 +53,18 @@ std::string quote(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+std::string utcTimestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const auto seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return fmt::format("{}.{:03}Z", text, millis);
 }
 
 }  // namespace ddinspect

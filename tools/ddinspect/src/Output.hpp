@@ -34,6 +34,9 @@ void printDiagnostics(const Json& lines, std::ostream& out);
 /// A flag mask or byte in hex with at least two digits: "0x04", "0x80".
 std::string hexMask(std::uint32_t mask);
 
+/// Now in UTC with milliseconds: "2026-12-14T09:30:00.123Z".
+std::string utcTimestamp();
+
 /// A text in double quotes with C-style escapes, so blanks and control characters show.
 std::string quote(std::string_view text);
 

@@ -22,6 +22,23 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Ends a command that has printed its result with this exit code and no message: compare
+/// exits 1 when the configurations differ, as diff does.
+struct ExitStatus {
+  int code = 0;
+};
+
+/// An error a command reports with an exit code of its own (compare: 2 for trouble).
+class CommandFailure : public std::runtime_error {
+ public:
+  CommandFailure(int exitCode, const std::string& message)
+      : std::runtime_error(message), exitCode_(exitCode) {}
+  int exitCode() const noexcept { return exitCode_; }
+
+ private:
+  int exitCode_;
+};
+
 struct GlobalOptions {
   std::string component;       ///< --component PATH; empty: the registered or the built one
   bool json = false;           ///< --json

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "ValueText.hpp"
+#include "device/UnitRelations.hpp"
 #include "host/DisplayText.hpp"
 #include "hostmodel/TypeCode.hpp"
 
@@ -94,17 +95,7 @@ Json ShownValue::json(const dd::Value& value) const {
 }
 
 std::optional<std::string> ValueDisplay::unitVariable(const std::string& name) {
-  if (!units_) {
-    units_.emplace();
-    for (const auto& id : context_.host.relationList().entries()) {
-      const auto relation = context_.host.buildRelation(id->name());
-      const auto& unit = relation->unit();
-      if (!unit || !*unit || !relation->members()) continue;
-      for (const auto& member : relation->members()->entries()) {
-        if (member) units_->emplace(member->name(), (*unit)->name());
-      }
-    }
-  }
+  if (!units_) units_ = dd::device::unitVariables(context_.host);
   const auto found = units_->find(name);
   if (found == units_->end()) return std::nullopt;
   return found->second;

@@ -41,7 +41,7 @@ class ValueDisplay {
 
  private:
   ViewContext& context_;
-  std::optional<std::map<std::string, std::string>> units_;
+  std::optional<std::map<std::string, std::string, std::less<>>> units_;
 };
 
 }  // namespace ddinspect

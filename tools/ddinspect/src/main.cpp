@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   ddinspect::addRegisterCommands(app, session);
   ddinspect::addDeviceCommands(app, session);
   ddinspect::addDecodeCommand(app, session);
+  ddinspect::addConfigurationCommands(app, session);
   ddinspect::web::addServeCommand(app, session);
 
   try {
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
     }
     std::cerr << "ddinspect: error: " << e.what() << "\n(run ddinspect --help for usage)\n";
     return 2;
+  } catch (const ddinspect::ExitStatus& status) {
+    return status.code;
+  } catch (const ddinspect::CommandFailure& e) {
+    std::cerr << "ddinspect: error: " << e.what() << '\n';
+    return e.exitCode();
   } catch (const ddinspect::UsageError& e) {
     std::cerr << "ddinspect: error: " << e.what() << '\n';
     return 2;
