@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the runtime's tests: a temporary folder, a scoped environment variable, and
+// Helpers of the runtime's tests: a temporary folder (TempFolder.hpp), a scoped environment variable, and
 // catching the dd::Error an action raises.
 
 #include <gtest/gtest.h>
@@ -11,31 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "TempFolder.hpp"
 #include "hostmodel/Error.hpp"
 
 namespace dd::rt::test {
 
-/// A new empty folder, removed with everything in it at the end of the scope.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ddrt-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = dd::testing::TempFolder;
 
 /// Sets (or, given nothing, unsets) an environment variable and puts back its old value
 /// at the end of the scope.
