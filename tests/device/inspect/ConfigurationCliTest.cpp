@@ -161,6 +161,10 @@ TEST_P(ConfigurationRefusalCliTest, NothingIsWrittenForAFileTheDeviceOrItsValues
       {"a value out of range", withValue(document, "lc2AlarmThreshold", 10000.5),
        {"refused before anything was sent:", "lc2AlarmThreshold", "10000.5 is above the range"},
        {"nothing was sent"}},
+      // Its entries follow the device's version, which the host reads before it checks.
+      {"an entry the device's version does not offer", withValue(document, "dravActiveProg", 1),
+       {"refused before anything was sent:", "dravActiveProg offers no choice now"},
+       {"nothing was sent"}},
       {"a text too long", withValue(document, "descriptor", "SEVENTEEN LETTERS"),
        {"refused before anything was sent:", "descriptor"}, {"nothing was sent"}},
       {"another device type", otherType, {},

@@ -243,7 +243,10 @@ LoadReport loadConfiguration(Session& session, ViewContext& context, const Confi
       settings.push_back({saved.name, *saved.value});
     }
   }
-  const auto plan = dd::device::planLoad(device, settings);
+  // The checks build each variable under the device's values: what a build wants that the
+  // host does not hold yet is read first.
+  const auto plan =
+      session.withDeviceValues([&] { return dd::device::planLoad(device, settings); });
   ValueDisplay display(context);
   LoadReport report;
   auto& document = report.document;
