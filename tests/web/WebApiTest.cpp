@@ -14,6 +14,7 @@
 #include "BuiltFiles.hpp"
 #include "DeviceInspector.hpp"
 #include "HttpTestClient.hpp"
+#include "StatusSummary.hpp"
 #include "WebServer.hpp"
 
 namespace dd::testing {
@@ -364,13 +365,108 @@ TEST(WebLinkTest, ALostLinkIsShownAndTriedAgain) {
   ASSERT_EQ(lost.status, 200);
   EXPECT_FALSE(lost.body["link"]["ok"].get<bool>());
   EXPECT_FALSE(lost.body["link"]["error"].get<std::string>().empty());
-  EXPECT_EQ(post(server, "/api/write", {{"name", "prime_unit"}, {"value", "mV"}}).status, 502);
+  const auto write = post(server, "/api/write", {{"name", "prime_unit"}, {"value", "mV"}});
+  EXPECT_EQ(write.status, 502);
+  EXPECT_TRUE(write.body["linkLost"].get<bool>()) << write.body.dump();
+  EXPECT_FALSE(lost.body["header"]["values"][0]["value"]["readAt"].is_null())
+      << "a value read before the link was lost has lost its time";
 
   auto again = RunningSimulator::loopback();
   again.port = port;
   simulator = std::make_unique<RunningSimulator>(RunningSimulator::steady(), again);
   const auto back = get(server, "/api/view?refresh=1");
   EXPECT_TRUE(back.body["link"]["ok"].get<bool>()) << back.body["link"].dump();
+}
+
+// The menu that holds the variable `name` itself, or null.
+const Json* menuHolding(const Json& menu, const std::string& name) {
+  for (const auto& entry : menu["entries"]) {
+    if (entry["kind"] == "variable" && entry["name"] == name) return &menu;
+    if (entry["kind"] == "menu" && entry.contains("entries")) {
+      if (const Json* found = menuHolding(entry, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(WebDeviceTest, ARefreshReadsThePageShownAndTheHeaderAlone) {
+  const auto first = get(*server_, "/api/view");
+  const Json* page = menuHolding(first.body["menu"], "sensor_damping_value");
+  ASSERT_NE(page, nullptr);
+  const std::string pageName = (*page)["name"].get<std::string>();
+  simulator_.onDevice([](pelora_sim::SimulatedDevice& d) {
+    d.setValue("sensor_damping_value", Value::Single(5));
+    return 0;
+  });
+  const auto damping = [](const Answer& view) {
+    return (*findEntry(view.body["menu"], "sensor_damping_value"))["value"];
+  };
+
+  log_.clear();
+  const auto status = get(*server_, "/api/view?refresh=1&page=status");
+  ASSERT_EQ(status.status, 200);
+  EXPECT_EQ(log_.requests().size(), status.body["refresh"]["transactions"].get<std::size_t>());
+  EXPECT_NE(damping(status)["value"], 5.0) << "a page not shown was read";
+  EXPECT_FALSE(status.body["header"]["values"][0]["value"]["readAt"].is_null());
+
+  log_.clear();
+  const auto shown = get(*server_, "/api/view?refresh=1&page=" + pageName);
+  EXPECT_EQ(damping(shown)["value"], 5.0);
+  EXPECT_FALSE(damping(shown)["readAt"].is_null());
+  const auto all = get(*server_, "/api/view?refresh=1");
+  EXPECT_LT(shown.body["refresh"]["transactions"].get<int>(),
+            all.body["refresh"]["transactions"].get<int>());
+  EXPECT_LT(status.body["refresh"]["transactions"].get<int>(),
+            shown.body["refresh"]["transactions"].get<int>());
+}
+
+TEST_F(WebDeviceTest, AUnitWriteReadsTheValuesInThatUnitAgain) {
+  get(*server_, "/api/view?refresh=1&page=status");
+  ASSERT_EQ(post(*server_, "/api/write", {{"name", "prime_unit"}, {"value", "mV"}}).status, 200);
+  const auto view = get(*server_, "/api/view");
+  const auto& primary = view.body["header"]["values"][0];
+  ASSERT_EQ(primary["name"], "sensor_value");
+  EXPECT_EQ(primary["value"]["unit"], "mV");
+  const Value held =
+      simulator_.onDevice([](pelora_sim::SimulatedDevice& d) { return d.value("sensor_value"); });
+  EXPECT_TRUE(sameWireValue(
+      Value::Single(static_cast<float>(primary["value"]["value"].get<double>())), held))
+      << primary.dump();
+}
+
+TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
+  auto device = RunningSimulator::steady();
+  device.faults = {{"xmtr_specific_status_0", 0x01}};
+  RunningSimulator simulator(device);
+  auto options = offlineOptions();
+  options.view.global.device = deviceUrl(simulator, Transport::Tcp);
+  WebServer server(options);
+  const auto view = get(server, "/api/view?refresh=1&page=status");
+  const auto& summary = view.body["header"]["status"];
+  ASSERT_FALSE(summary["worst"].is_null()) << summary.dump();
+  bool named = false;
+  for (const auto& category : summary["categories"]) {
+    named = named || category["count"].get<int>() > 0;
+  }
+  EXPECT_TRUE(named);
+
+  const Json bytes = Json::parse(R"([
+    {"variable": "device_status", "known": true, "bits": [
+      {"mask": 64, "text": "changed", "statusClass": null},
+      {"mask": 128, "text": "malfunction", "statusClass": null}]},
+    {"variable": "xmtr_specific_status_1", "known": true, "bits": [
+      {"mask": 1, "text": "fixed", "statusClass": {"flags": [],
+        "outputStatus": [{"manual": true, "bad": false}]}},
+      {"mask": 2, "text": "more", "statusClass": {"flags": [{"name": "more status available"}],
+        "outputStatus": null}}]},
+    {"variable": "xmtr_specific_status_2", "known": false, "bits": [
+      {"mask": 1, "text": "not read", "statusClass": null}]}])");
+  const auto summed = ddinspect::web::statusSummary(bytes);
+  EXPECT_EQ(summed["worst"], "failure");
+  std::vector<std::string> order;
+  for (const auto& category : summed["categories"]) order.push_back(category["category"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"failure", "function check", "more status", "other"}));
+  EXPECT_EQ(summed["categories"][3]["texts"], Json::array({"changed"}));
 }
 
 }  // namespace

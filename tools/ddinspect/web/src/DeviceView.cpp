@@ -1,16 +1,19 @@
 #include "DeviceView.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "BuildOptions.hpp"
 #include "DeviceViews.hpp"
 #include "IconImage.hpp"
 #include "MenuTree.hpp"
+#include "StatusSummary.hpp"
 #include "StatusView.hpp"
 #include "ValueDisplay.hpp"
 #include "ValueInput.hpp"
 #include "device/ReadPlan.hpp"
+#include "device/UnitRelations.hpp"
 #include "device/ValueChecks.hpp"
 #include "device/WritePlan.hpp"
 #include "hostmodel/ItemKind.hpp"
@@ -33,9 +36,16 @@ using dd::TypeCode::kPackedAscii;
 // Identity values a person looks for first, shown when the description has them.
 constexpr std::string_view kIdentityVariables[] = {"tag",  "descriptor", "message",
                                                    "date", "device_id",  "final_assembly_number"};
+// The values the header shows on every page: the primary and the secondary value.
+constexpr std::string_view kHeaderVariables[] = {"sensor_value", "sensor2_value"};
 
 ApiAnswer refusal(int status, const std::string& reason) {
   return {status, Json{{"refused", true}, {"error", reason}}};
+}
+
+// Nothing reached the device: the link is the trouble, not the value.
+ApiAnswer linkLost(int status, const std::string& reason) {
+  return {status, Json{{"refused", false}, {"linkLost", true}, {"error", reason}}};
 }
 
 bool hasQualifier(const Json& entry, std::string_view qualifier) {
@@ -103,7 +113,9 @@ Json variableEntry(ViewContext& context, ValueDisplay& display, const std::strin
 // language, every variable with its value and how it can be edited.
 Json shapeMenu(ViewContext& context, ValueDisplay& display, const Json& menu,
                const std::set<std::string, std::less<>>& writable,
-               std::vector<std::string>& variables) {
+               std::vector<std::string>& variables,
+               std::map<std::string, std::vector<std::string>, std::less<>>& pages) {
+  auto& own = pages[menu["name"].get<std::string>()];
   Json entries = Json::array();
   for (const auto& entry : menu["entries"]) {
     const Json& item = entry["item"];
@@ -116,9 +128,10 @@ Json shapeMenu(ViewContext& context, ValueDisplay& display, const Json& menu,
                              {"label", name},
                              {"error", entry.value("error", std::string("not registered"))}});
     } else if (entry.contains("menu")) {
-      entries.push_back(shapeMenu(context, display, entry["menu"], writable, variables));
+      entries.push_back(shapeMenu(context, display, entry["menu"], writable, variables, pages));
     } else if (kind == "variable") {
       variables.push_back(name);
+      own.push_back(name);
       entries.push_back(variableEntry(context, display, name, entry, writable.contains(name)));
     } else if (kind == "method") {
       entries.push_back(
@@ -153,6 +166,7 @@ DeviceView::DeviceView(ViewOptions options) : options_(std::move(options)) {
   }
   layouts_ = std::make_unique<dd::device::CommandLayouts>(host);
   writable_ = dd::device::writableVariables(*layouts_);
+  units_ = dd::device::unitVariables(host);
   if (session_.hasDevice()) {
     for (auto& name : dd::device::readableVariables(*layouts_)) readable_.insert(name);
     connect();
@@ -175,15 +189,25 @@ Json DeviceView::device(Language language) {
   ViewContext context{host, language};
   ValueDisplay display(context);
   const auto& info = host.kernelInformation();
-  Json values = Json::array();
+  std::vector<std::string> identity;
   for (const auto name : kIdentityVariables) {
-    const std::string variable(name);
-    if (!host.variable(variable)) continue;
+    if (host.variable(name)) identity.emplace_back(name);
+  }
+  // Read when the page opens; a refresh of the first page reads them again.
+  if (session_.hasDevice() && (linkError_.empty() || connect())) {
+    std::vector<std::string> unread;
+    for (const auto& name : identity) {
+      if (!readAt_.contains(name)) unread.push_back(name);
+    }
+    if (!unread.empty()) readNow(unread);
+  }
+  Json values = Json::array();
+  for (const auto& variable : identity) {
     const dd::Value value = host.values().get(variable);
     values.push_back(Json{
         {"name", variable},
         {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()), variable)},
-        {"value", display.show(variable, value).json(value)}});
+        {"value", withReadTime(display.show(variable, value).json(value), variable)}});
   }
   Json out{{"name", info ? info->DeviceName() : std::string()},
            {"maker", info ? info->ManufacturerName() : std::string()},
@@ -221,29 +245,85 @@ Json DeviceView::menuTree(ViewContext& context) {
   }
   ValueDisplay display(context);
   std::vector<std::string> variables;
-  Json tree = shapeMenu(context, display, raw, writable_, variables);
+  pageVariables_.clear();
+  Json tree = shapeMenu(context, display, raw, writable_, variables, pageVariables_);
   shown_ = std::move(variables);
+  addReadTimes(tree);
   return tree;
 }
 
-void DeviceView::refreshFromDevice() {
-  std::vector<std::string> names;
-  for (const auto& name : shown_) {
-    if (readable_.contains(name)) names.push_back(name);
-  }
-  for (const auto& name : statusVariables_) {
-    if (readable_.contains(name)) names.push_back(name);
-  }
+void DeviceView::readNow(std::vector<std::string> names) {
+  std::erase_if(names, [this](const std::string& name) { return !readable_.contains(name); });
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   if (names.empty()) return;
   try {
-    session_.device().read(names);
+    for (const auto& step : session_.device().read(names)) {
+      if (step.reply.statusOnly || step.reply.status.communicationError) continue;
+      const std::string now = utcTimestamp();
+      for (const auto& name : step.read.carries) readAt_[name] = now;
+    }
   } catch (const dd::device::RequestRefused&) {
     // A command a device of another type is not asked: its values stay as they are.
   } catch (const dd::device::DeviceError& e) {
     linkError_ = e.what();
   }
+}
+
+Json DeviceView::refreshFromDevice(const std::string& page) {
+  std::vector<std::string> names(statusVariables_.begin(), statusVariables_.end());
+  const auto addWithUnit = [&](const std::string& name) {
+    names.push_back(name);
+    if (const auto unit = units_.find(name); unit != units_.end()) names.push_back(unit->second);
+  };
+  for (const auto name : kHeaderVariables) addWithUnit(std::string(name));
+  if (page.empty()) {
+    for (const auto& name : shown_) addWithUnit(name);
+  } else if (page == "device") {
+    for (const auto name : kIdentityVariables) names.emplace_back(name);
+  } else if (const auto found = pageVariables_.find(page); found != pageVariables_.end()) {
+    for (const auto& name : found->second) addWithUnit(name);
+  }
+  const std::size_t before = session_.device().transactions();
+  const auto start = std::chrono::steady_clock::now();
+  readNow(names);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return Json{{"transactions", session_.device().transactions() - before},
+              {"milliseconds", took.count()},
+              {"at", utcTimestamp()}};
+}
+
+Json DeviceView::withReadTime(Json value, const std::string& name) const {
+  const auto found = readAt_.find(name);
+  value["readAt"] = found == readAt_.end() ? Json(nullptr) : Json(found->second);
+  return value;
+}
+
+void DeviceView::addReadTimes(Json& menu) const {
+  for (auto& entry : menu["entries"]) {
+    if (entry["kind"] == "menu" && entry.contains("entries")) {
+      addReadTimes(entry);
+    } else if (entry["kind"] == "variable" && entry.contains("value")) {
+      entry["value"] = withReadTime(entry["value"], entry["name"].get<std::string>());
+    }
+  }
+}
+
+Json DeviceView::header(ViewContext& context, const Json& status) {
+  auto& host = context.host;
+  ValueDisplay display(context);
+  Json values = Json::array();
+  for (const auto name : kHeaderVariables) {
+    const std::string variable(name);
+    if (!host.variable(variable)) continue;
+    const dd::Value value = host.values().get(variable);
+    values.push_back(Json{
+        {"name", variable},
+        {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()), variable)},
+        {"value", withReadTime(display.show(variable, value).json(value), variable)}});
+  }
+  return Json{{"values", values}, {"status", statusSummary(status)}};
 }
 
 Json DeviceView::statusBytes(ViewContext& context) {
@@ -259,19 +339,28 @@ Json DeviceView::statusBytes(ViewContext& context) {
   return bytes;
 }
 
-Json DeviceView::view(Language language, bool refresh) {
+Json DeviceView::view(Language language, bool refresh, const std::string& page) {
   auto& host = session_.host();
   ViewContext context{host, language};
+  Json refreshed = nullptr;
   if (session_.hasDevice()) {
     // A lost link is tried again at every refresh.
     const bool linked = linkError_.empty() || connect();
-    if (linked && refresh) refreshFromDevice();
+    // The tree is laid out first, so that the page's variables are known.
+    if (linked && refresh && shown_.empty()) menuTree(context);
+    if (linked && refresh) refreshed = lastRefresh_ = refreshFromDevice(page);
   }
   Json menu = menuTree(context);
   Json link{{"online", session_.hasDevice()},
             {"ok", linkError_.empty()},
             {"error", linkError_.empty() ? Json(nullptr) : Json(linkError_)}};
-  return Json{{"link", link}, {"menu", menu}, {"status", statusBytes(context)}};
+  Json status = statusBytes(context);
+  Json top = header(context, status);
+  return Json{{"link", link},
+              {"menu", menu},
+              {"status", status},
+              {"header", top},
+              {"refresh", refreshed.is_null() ? lastRefresh_ : refreshed}};
 }
 
 ApiAnswer DeviceView::write(const std::string& name, const std::string& text, Language language) {
@@ -298,7 +387,7 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
         Json{{"sent", false}, {"stored", true}, {"value", display.show(name, value).json(value)}}};
   }
   if (!linkError_.empty() && !connect())
-    return refusal(503, "no link to the device: " + linkError_);
+    return linkLost(503, "no link to the device: " + linkError_);
   dd::device::WriteOutcome outcome;
   try {
     outcome = session_.device().write(name, value);
@@ -306,8 +395,15 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
     return refusal(422, e.what());
   } catch (const dd::device::DeviceError& e) {
     linkError_ = e.what();
-    return refusal(502, e.what());
+    return linkLost(502, std::string("no link to the device: ") + e.what());
   }
+  // What the write may have changed is read again: the variable, and the values expressed
+  // in it when it is a unit.
+  std::vector<std::string> again{name};
+  for (const auto& [member, unit] : units_) {
+    if (unit == name) again.push_back(member);
+  }
+  readNow(again);
   const int type = outcome.reply.responseCode ? outcome.reply.responseCode->type
                                               : (outcome.reply.status.responseCode == 0 ? 0 : 6);
   const bool stored = !outcome.reply.status.communicationError && !dd::device::isError(type);
@@ -330,7 +426,7 @@ ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
   if (abortAtFirstCheck) script.abortStates = {1};
   if (session_.hasDevice()) {
     if (!linkError_.empty() && !connect())
-      return refusal(503, "no link to the device: " + linkError_);
+      return linkLost(503, "no link to the device: " + linkError_);
     auto& device = session_.device();
     script.perform = [this, &device](std::int16_t command) -> std::uint8_t {
       try {

@@ -6,14 +6,15 @@
 // (HostThread), the one that made it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Language.hpp"
 #include "ItemViews.hpp"
+#include "Language.hpp"
 #include "Output.hpp"
 #include "Session.hpp"
 #include "device/CommandLayouts.hpp"
@@ -43,9 +44,14 @@ class DeviceView {
   /// The device icon as a BMP file (32 bits a pixel, transparency as alpha).
   std::vector<std::uint8_t> iconBmp();
 
-  /// {"link": {"online", "ok", "error", "transactions"}, "menu": tree, "status": [...]}.
-  /// With `refresh` and a device, the values shown are read from the device first.
-  Json view(Language language, bool refresh);
+  /// {"link": {"online", "ok", "error"}, "menu": tree, "status": [...], "header": {"values",
+  /// "status": summary}, "refresh": {"transactions", "milliseconds", "at"} or null}. With
+  /// `refresh` and a device, what `page` shows is read from the device first, in the fewest
+  /// transactions: the header's values and status bytes, and the variables of the menu
+  /// `page` names ("device": the identity values; "status": the status bytes alone; empty:
+  /// every variable of the tree). Each value carries "readAt", the time it was last read
+  /// from the device (null for none).
+  Json view(Language language, bool refresh, const std::string& page = {});
 
   /// Writes `text` (as a person types it) to the variable `name`: refused with 400 for a
   /// value that cannot be read and 422 for one the variable does not take (nothing sent),
@@ -59,9 +65,16 @@ class DeviceView {
 
  private:
   bool connect();
-  void refreshFromDevice();
+  Json refreshFromDevice(const std::string& page);
+  /// Reads those of `names` a read command carries, and notes when each was read; a failing
+  /// link is remembered.
+  void readNow(std::vector<std::string> names);
   Json menuTree(ViewContext& context);
   Json statusBytes(ViewContext& context);
+  Json header(ViewContext& context, const Json& status);
+  /// A shown value with the time it was read from the device.
+  Json withReadTime(Json value, const std::string& name) const;
+  void addReadTimes(Json& menu) const;
 
   ViewOptions options_;
   Session session_;
@@ -69,6 +82,13 @@ class DeviceView {
   std::string linkError_;  ///< empty while the link works
   std::vector<std::string> statusVariables_;
   std::vector<std::string> shown_;  ///< the variables of the tree last shown
+  /// The variables each menu of the tree last shown holds itself, by menu name.
+  std::map<std::string, std::vector<std::string>, std::less<>> pageVariables_;
+  /// When each variable was last read from the device (UTC).
+  std::map<std::string, std::string, std::less<>> readAt_;
+  /// The unit variable of each variable a unit relation names.
+  std::map<std::string, std::string, std::less<>> units_;
+  Json lastRefresh_;
   std::set<std::string, std::less<>> readable_;  ///< by a read command, with a device
   std::set<std::string, std::less<>> writable_;  ///< by a write command
 };

@@ -180,8 +180,8 @@ void RequestRouter::view(const RequestTarget& target, Respond respond) {
   const auto language = requestLanguage(target, firstLanguage_);
   if (!language) return respond(jsonAnswer(400, Json{{"error", kNoLanguage}}));
   const bool refresh = target.value("refresh") == "1";
-  onHost(std::move(respond), [this, language = *language, refresh] {
-    return jsonAnswer(200, view_.view(language, refresh));
+  onHost(std::move(respond), [this, language = *language, refresh, page = target.value("page")] {
+    return jsonAnswer(200, view_.view(language, refresh, page));
   });
 }
 
