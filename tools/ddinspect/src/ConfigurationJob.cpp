@@ -64,11 +64,12 @@ std::vector<std::string> checkFits(const Configuration& file,
                                    const LoadOptions& options) {
   const auto& saved = file.device;
   if (saved.manufacturer != device.manufacturer || saved.deviceType != device.deviceType) {
-    throw LoadRefused("the file is for manufacturer " + std::to_string(saved.manufacturer) +
-                      ", device type " + std::to_string(saved.deviceType) +
-                      "; the device is manufacturer " + std::to_string(device.manufacturer) +
-                      ", device type " + std::to_string(device.deviceType) +
-                      " (nothing was sent)");
+    throw LoadRefused(LoadRefused::Reason::kAnotherDevice,
+                      "the file is for manufacturer " + std::to_string(saved.manufacturer) +
+                          ", device type " + std::to_string(saved.deviceType) +
+                          "; the device is manufacturer " + std::to_string(device.manufacturer) +
+                          ", device type " + std::to_string(device.deviceType) +
+                          " (nothing was sent)");
   }
   std::vector<std::string> notes;
   if (saved.deviceRevision != device.deviceRevision) {
@@ -76,8 +77,9 @@ std::vector<std::string> checkFits(const Configuration& file,
                              std::to_string(saved.deviceRevision) + ", the device of revision " +
                              std::to_string(device.deviceRevision);
     if (!options.otherRevision) {
-      throw LoadRefused(both +
-                        " (nothing was sent; give --other-revision to load it all the same)");
+      throw LoadRefused(
+          LoadRefused::Reason::kAnotherRevision,
+          both + " (nothing was sent; give --other-revision to load it all the same)");
     }
     notes.push_back(both + ": loading it as asked");
   }

@@ -17,10 +17,19 @@
 
 namespace ddinspect {
 
-/// A load the device's identity or the file's values do not allow; nothing was sent.
+/// A load the device's identity does not allow; nothing was sent.
 class LoadRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Reason {
+    kAnotherDevice,    ///< another manufacturer or device type: never loaded
+    kAnotherRevision,  ///< another device revision: loaded only when the user says so
+  };
+  LoadRefused(Reason reason, const std::string& message)
+      : std::runtime_error(message), reason_(reason) {}
+  Reason reason() const noexcept { return reason_; }
+
+ private:
+  Reason reason_;
 };
 
 /// The configuration now: with a device, read from it in the fewest transactions; without,
