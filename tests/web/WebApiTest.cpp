@@ -11,58 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "BuiltFiles.hpp"
+#include "ApiRequests.hpp"
 #include "DeviceInspector.hpp"
-#include "HttpTestClient.hpp"
 #include "StatusSummary.hpp"
-#include "WebServer.hpp"
 
 namespace dd::testing {
 namespace {
 
 using Json = nlohmann::json;
-using ddinspect::web::ServerOptions;
 using ddinspect::web::WebServer;
 
 constexpr int kMasterReset = 42;
 
-ServerOptions offlineOptions(std::vector<std::string> settings = {}) {
-  ServerOptions options;
-  options.listen = {"127.0.0.1", 0};
-  options.view.global.component = dd::built::kComponentFile;
-  options.view.settings = std::move(settings);
-  return options;
-}
-
-std::string origin(const WebServer& server) {
-  return "http://127.0.0.1:" + std::to_string(server.port());
-}
-
 // The reply of `server` to a GET, as it came; nothing when there was none.
 std::optional<HttpReply> fetch(const WebServer& server, const std::string& path) {
   return exchange(server.port(), {"GET", path, {}, ""});
-}
-
-struct Answer {
-  int status = 0;
-  Json body;
-  HttpReply reply;
-};
-
-Answer answerOf(const std::optional<HttpReply>& reply) {
-  if (!reply) return {};
-  return {reply->status, Json::parse(reply->body, nullptr, false), *reply};
-}
-
-Answer get(const WebServer& server, const std::string& path, const HttpHeaders& headers = {}) {
-  return answerOf(exchange(server.port(), {"GET", path, headers, ""}));
-}
-
-// A POST as the page sends it, from its own origin unless `headers` say otherwise.
-Answer post(const WebServer& server, const std::string& path, const Json& body,
-            std::optional<HttpHeaders> headers = std::nullopt) {
-  const HttpHeaders sent = headers ? *headers : HttpHeaders{{"Origin", origin(server)}};
-  return answerOf(exchange(server.port(), {"POST", path, sent, body.dump()}));
 }
 
 // The menu named `name` anywhere in a tree of the view, or null.
@@ -115,7 +78,8 @@ TEST(WebOfflineTest, TheDeviceItsIconAndItsMenusInTheChosenLanguage) {
 
 TEST(WebOfflineTest, ThePageIsServedFromTheProgram) {
   WebServer server(offlineOptions());
-  for (const std::string path : {"/", "/app.js", "/api.js", "/views.js", "/style.css"}) {
+  for (const std::string path :
+       {"/", "/app.js", "/api.js", "/views.js", "/style.css"}) {
     const auto result = fetch(server, path);
     ASSERT_TRUE(result) << path;
     EXPECT_EQ(result->status, 200) << path;
@@ -370,6 +334,11 @@ TEST(WebLinkTest, ALostLinkIsShownAndTriedAgain) {
   EXPECT_TRUE(write.body["linkLost"].get<bool>()) << write.body.dump();
   EXPECT_FALSE(lost.body["header"]["values"][0]["value"]["readAt"].is_null())
       << "a value read before the link was lost has lost its time";
+  // Saving the configuration meets the lost link as a write does, and says so.
+  const auto save = get(server, "/api/configuration");
+  EXPECT_TRUE(save.status == 502 || save.status == 503) << save.status;
+  EXPECT_TRUE(save.body["linkLost"].get<bool>());
+  EXPECT_FALSE(save.body["error"].get<std::string>().empty());
 
   auto again = RunningSimulator::loopback();
   again.port = port;

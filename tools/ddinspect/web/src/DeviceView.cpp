@@ -43,10 +43,7 @@ ApiAnswer refusal(int status, const std::string& reason) {
   return {status, Json{{"refused", true}, {"error", reason}}};
 }
 
-// Nothing reached the device: the link is the trouble, not the value.
-ApiAnswer linkLost(int status, const std::string& reason) {
-  return {status, Json{{"refused", false}, {"linkLost", true}, {"error", reason}}};
-}
+
 
 bool hasQualifier(const Json& entry, std::string_view qualifier) {
   for (const auto& name : entry["qualifiers"]) {
@@ -155,6 +152,10 @@ std::string endingOf(const dd::host::MethodRun& run) {
 }
 
 }  // namespace
+
+ApiAnswer linkLostAnswer(int status, const std::string& reason) {
+  return {status, Json{{"refused", false}, {"linkLost", true}, {"error", reason}}};
+}
 
 DeviceView::DeviceView(ViewOptions options) : options_(std::move(options)) {
   session_.options = options_.global;
@@ -387,7 +388,7 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
         Json{{"sent", false}, {"stored", true}, {"value", display.show(name, value).json(value)}}};
   }
   if (!linkError_.empty() && !connect())
-    return linkLost(503, "no link to the device: " + linkError_);
+    return linkLostAnswer(503, "no link to the device: " + linkError_);
   dd::device::WriteOutcome outcome;
   try {
     outcome = session_.device().write(name, value);
@@ -395,7 +396,7 @@ ApiAnswer DeviceView::write(const std::string& name, const std::string& text, La
     return refusal(422, e.what());
   } catch (const dd::device::DeviceError& e) {
     linkError_ = e.what();
-    return linkLost(502, std::string("no link to the device: ") + e.what());
+    return linkLostAnswer(502, std::string("no link to the device: ") + e.what());
   }
   // What the write may have changed is read again: the variable, and the values expressed
   // in it when it is a unit.
@@ -426,7 +427,7 @@ ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
   if (abortAtFirstCheck) script.abortStates = {1};
   if (session_.hasDevice()) {
     if (!linkError_.empty() && !connect())
-      return linkLost(503, "no link to the device: " + linkError_);
+      return linkLostAnswer(503, "no link to the device: " + linkError_);
     auto& device = session_.device();
     script.perform = [this, &device](std::int16_t command) -> std::uint8_t {
       try {

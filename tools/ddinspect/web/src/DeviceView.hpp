@@ -1,18 +1,22 @@
 #pragma once
 // What the browser view shows and does, as JSON: the device's identity and icon, the menu
 // tree from the root menu with values, edit descriptors and read-only flags, the status
-// bytes decoded, checked writes and method runs. It is the host: it owns the session (the
+// bytes decoded, checked writes and method runs, and the configuration saved, compared and
+// loaded as ddinspect save, compare and load do it. It is the host: it owns the session (the
 // reference host and, with --device, the device session) and is used on one thread only
 // (HostThread), the one that made it.
 
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ConfigurationJob.hpp"
 #include "ItemViews.hpp"
 #include "Language.hpp"
 #include "Output.hpp"
@@ -26,6 +30,10 @@ struct ApiAnswer {
   int status = 200;
   Json body;
 };
+
+/// Nothing reached the device: the link is the trouble, not the request. 502 when it failed
+/// during the work, 503 while it stays lost: {"refused": false, "linkLost": true, "error"}.
+ApiAnswer linkLostAnswer(int status, const std::string& reason);
 
 struct ViewOptions {
   GlobalOptions global;               ///< --component, --device, --universal-only
@@ -63,6 +71,25 @@ class DeviceView {
   /// `abortAtFirstCheck` the first abort check answers aborted.
   ApiAnswer runMethod(const std::string& name, bool abortAtFirstCheck, Language language);
 
+  /// The configuration document ddinspect save writes: read from the device in the fewest
+  /// transactions, or without one the host's values (a configuration prepared offline).
+  ApiAnswer configuration(Language language);
+
+  /// Compares a saved document (`text`; `file` names it in messages) with the device's
+  /// configuration, or without one with the host's values: {"left", "right", "differences"}
+  /// as ddinspect compare --json gives them. 400 for a text that is no configuration, with
+  /// the place named.
+  ApiAnswer compare(std::string_view text, const std::string& file, Language language);
+
+  /// Loads a saved document into the device, or with `options.dryRun` shows its plan and
+  /// sends nothing: the report of ddinspect load --json. 400 for a text that is no
+  /// configuration, 409 without a device and for a file of another device (with
+  /// "otherRevision": true when only the device revision differs and `options.otherRevision`
+  /// would load it), 422 with the report under "report" for values the device does not take
+  /// (nothing sent).
+  ApiAnswer load(std::string_view text, const std::string& file, const LoadOptions& options,
+                 Language language);
+
  private:
   bool connect();
   Json refreshFromDevice(const std::string& page);
@@ -75,6 +102,10 @@ class DeviceView {
   /// A shown value with the time it was read from the device.
   Json withReadTime(Json value, const std::string& name) const;
   void addReadTimes(Json& menu) const;
+  /// Runs `work`, which may talk to the device: a lost link is tried again first (503 while it
+  /// stays lost), a link that fails during the work is remembered (502), and a request the
+  /// device is not asked is 422.
+  ApiAnswer withLink(const std::function<ApiAnswer()>& work);
 
   ViewOptions options_;
   Session session_;
@@ -89,6 +120,7 @@ class DeviceView {
   /// The unit variable of each variable a unit relation names.
   std::map<std::string, std::string, std::less<>> units_;
   Json lastRefresh_;
+  std::vector<std::string> shown_;               ///< the variables of the tree last shown
   std::set<std::string, std::less<>> readable_;  ///< by a read command, with a device
   std::set<std::string, std::less<>> writable_;  ///< by a write command
 };

@@ -1,5 +1,6 @@
 #include "HttpConnection.hpp"
 
+#include <algorithm>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -43,7 +44,7 @@ HttpConnection::HttpConnection(net::ip::tcp::socket socket, ConnectionSlot slot,
       slot_(std::move(slot)),
       handler_(handler),
       limits_(limits),
-      buffer_(limits.largestHeader + limits.largestBody) {}
+      buffer_(limits.largestHeader + std::max(limits.largestBody, limits.largestDocument)) {}
 
 void HttpConnection::start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
@@ -81,12 +82,14 @@ void HttpConnection::onHeader(beast::error_code error, std::size_t) {
     if (isMalformed(error)) answerUnread(HttpResponse(http::status::bad_request, 11));
     return;
   }
+  const std::size_t largest =
+      handler_.carriesDocument(parser_->get()) ? limits_.largestDocument : limits_.largestBody;
   const auto declared = parser_->content_length();
-  if (declared && *declared > limits_.largestBody) {
+  if (declared && *declared > largest) {
     answerUnread(handler_.tooLarge(parser_->get()));
     return;
   }
-  parser_->body_limit(limits_.largestBody);  // a chunked body counts as it arrives
+  parser_->body_limit(largest);  // a chunked body counts as it arrives
   const bool expectsContinue =
       !parser_->is_done() && beast::iequals(parser_->get()[http::field::expect], "100-continue");
   if (!expectsContinue) {

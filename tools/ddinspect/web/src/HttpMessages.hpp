@@ -28,6 +28,10 @@ class RequestHandler {
   /// The answer to a request whose body is larger than the server reads (`header` holds the
   /// request without its body): the refusal of the checks every request passes, else 413.
   virtual HttpResponse tooLarge(const HttpRequest& header) = 0;
+
+  /// Whether the request `header` begins may carry a body of up to
+  /// ServerLimits::largestDocument instead of ServerLimits::largestBody.
+  virtual bool carriesDocument(const HttpRequest& header) const = 0;
 };
 
 /// Sets the headers every answer carries: no caching, no type sniffing, no framing, the

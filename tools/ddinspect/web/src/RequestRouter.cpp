@@ -73,6 +73,48 @@ std::optional<std::string> stringField(const Json& body, const char* key) {
   return found->get<std::string>();
 }
 
+// The file name a saved configuration is offered under: "<tag>-<date>.json", the tag in
+// letters, digits, '.', '-' and '_' only ("configuration" without one).
+std::string downloadName(const Json& document) {
+  std::string name;
+  const Json& tag = document["device"]["tag"];
+  if (tag.is_string()) {
+    for (const char c : tag.get<std::string>()) {
+      const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+      if (kept) {
+        name += c;
+      } else if (!name.empty() && name.back() != '_') {
+        name += '_';
+      }
+    }
+    while (!name.empty() && (name.back() == '_' || name.back() == '.')) name.pop_back();
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+  }
+  if (name.empty()) name = "configuration";
+  // readAt is "2026-12-14T09:30:00.000Z": the date is its first ten characters.
+  const Json& readAt = document["readAt"];
+  if (readAt.is_string() && readAt.get<std::string>().size() >= 10) {
+    name += "-" + readAt.get<std::string>().substr(0, 10);
+  }
+  return name + ".json";
+}
+
+// The saved document a plan or load carries: the JSON object, or the text of its file.
+std::optional<std::string> documentText(const Json& body) {
+  const auto found = body.find("document");
+  if (found == body.end()) return std::nullopt;
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_object()) return found->dump(2);
+  return std::nullopt;
+}
+
+// The name a saved document goes by in messages: ?file=NAME, else "the file".
+std::string documentName(const RequestTarget& target) {
+  const std::string name = target.has("file") ? target.value("file") : std::string();
+  return name.empty() ? std::string("the file") : name;
+}
+
 const PageFile* pageFileAt(const std::string& path) {
   for (const auto& file : pageFiles()) {
     if (path == (file.path == "/index.html" ? std::string_view("/") : file.path)) return &file;
@@ -112,6 +154,11 @@ HttpResponse RequestRouter::tooLarge(const HttpRequest& header) {
   return HttpResponse(http::status::payload_too_large, 11);
 }
 
+bool RequestRouter::carriesDocument(const HttpRequest& header) const {
+  return header.method() == http::verb::post &&
+         parseTarget(header.target()).path.starts_with("/api/configuration/");
+}
+
 std::optional<HttpResponse> RequestRouter::screen(const HttpRequest& request,
                                                   const RequestTarget& target) const {
   const std::string host = headerValue(request, http::field::host);
@@ -142,9 +189,16 @@ void RequestRouter::route(const HttpRequest& request, const RequestTarget& targe
     if (path == "/api/device") return device(target, std::move(respond));
     if (path == "/api/view") return view(target, std::move(respond));
     if (path == "/api/icon.bmp") return icon(std::move(respond));
+    if (path == "/api/configuration") return saveConfiguration(target, std::move(respond));
   } else if (method == http::verb::post) {
     if (path == "/api/write") return write(request, target, std::move(respond));
     if (path == "/api/method") return runMethod(request, target, std::move(respond));
+    if (path == "/api/configuration/compare")
+      return compareConfiguration(request, target, std::move(respond));
+    if (path == "/api/configuration/plan")
+      return loadConfiguration(request, target, true, std::move(respond));
+    if (path == "/api/configuration/load")
+      return loadConfiguration(request, target, false, std::move(respond));
   }
   respond(HttpResponse(http::status::not_found, 11));
 }
@@ -223,6 +277,56 @@ void RequestRouter::runMethod(const HttpRequest& request, const RequestTarget& t
       abortField != body->end() && abortField->is_boolean() && abortField->get<bool>();
   onHost(std::move(respond), [this, language = *language, name = std::move(*name), abort] {
     const ApiAnswer result = view_.runMethod(name, abort, language);
+    return jsonAnswer(result.status, result.body);
+  });
+}
+
+void RequestRouter::saveConfiguration(const RequestTarget& target, Respond respond) {
+  const auto language = requestLanguage(target, firstLanguage_);
+  if (!language) return respond(jsonAnswer(400, Json{{"error", kNoLanguage}}));
+  onHost(std::move(respond), [this, language = *language] {
+    const ApiAnswer result = view_.configuration(language);
+    HttpResponse answer = jsonAnswer(result.status, result.body);
+    if (result.status == 200) {
+      // The file as ddinspect save writes it.
+      answer.body() = result.body.dump(2) + "\n";
+      answer.set(http::field::content_disposition,
+                 "attachment; filename=\"" + downloadName(result.body) + "\"");
+    }
+    return answer;
+  });
+}
+
+void RequestRouter::compareConfiguration(const HttpRequest& request, const RequestTarget& target,
+                                         Respond respond) {
+  const auto language = requestLanguage(target, firstLanguage_);
+  if (!language) return respond(jsonAnswer(400, Json{{"error", kNoLanguage}}));
+  onHost(std::move(respond),
+         [this, language = *language, text = request.body(), file = documentName(target)] {
+           const ApiAnswer result = view_.compare(text, file, language);
+           return jsonAnswer(result.status, result.body);
+         });
+}
+
+void RequestRouter::loadConfiguration(const HttpRequest& request, const RequestTarget& target,
+                                      bool dryRun, Respond respond) {
+  const auto language = requestLanguage(target, firstLanguage_);
+  const auto body = jsonBody(request);
+  auto text = body ? documentText(*body) : std::nullopt;
+  if (!language || !text) {
+    return respond(jsonAnswer(400, Json{{"refused", true},
+                                        {"error",
+                                         "send {\"document\": the saved document, "
+                                         "\"otherRevision\": true or false}"}}));
+  }
+  const auto otherRevision = body->find("otherRevision");
+  LoadOptions options;
+  options.dryRun = dryRun;
+  options.otherRevision =
+      otherRevision != body->end() && otherRevision->is_boolean() && otherRevision->get<bool>();
+  onHost(std::move(respond), [this, language = *language, text = std::move(*text),
+                              file = documentName(target), options] {
+    const ApiAnswer result = view_.load(text, file, options, language);
     return jsonAnswer(result.status, result.body);
   });
 }

@@ -11,6 +11,16 @@
 //   GET  /api/icon.bmp          the device icon of the component's resources
 //   POST /api/write             {"name", "value"}: checked, then set or sent
 //   POST /api/method            {"name", "abort"}: runs a method, after the page confirmed
+//   GET  /api/configuration     the configuration document ddinspect save writes, offered as
+//                               the download "<tag>-<date>.json"
+//   POST /api/configuration/compare   the body is a saved document: how the device differs
+//   POST /api/configuration/plan      {"document", "otherRevision"}: what a load would write,
+//                                     nothing sent
+//   POST /api/configuration/load      {"document", "otherRevision"}: loads it and reports
+//                               each variable's outcome
+// A saved document is given as the JSON object or as the text of its file (so that a file
+// that is no JSON is answered with its own line and column); ?file=NAME names it in
+// messages. These POSTs may carry a body of ServerLimits::largestDocument.
 // A GET route answers HEAD too; anything else is 404.
 
 #include <optional>
@@ -33,6 +43,7 @@ class RequestRouter final : public RequestHandler {
 
   void handle(HttpRequest request, Respond respond) override;
   HttpResponse tooLarge(const HttpRequest& header) override;
+  bool carriesDocument(const HttpRequest& header) const override;
 
  private:
   std::optional<HttpResponse> screen(const HttpRequest& request, const RequestTarget& target) const;
@@ -42,6 +53,11 @@ class RequestRouter final : public RequestHandler {
   void icon(Respond respond);
   void write(const HttpRequest& request, const RequestTarget& target, Respond respond);
   void runMethod(const HttpRequest& request, const RequestTarget& target, Respond respond);
+  void saveConfiguration(const RequestTarget& target, Respond respond);
+  void compareConfiguration(const HttpRequest& request, const RequestTarget& target,
+                            Respond respond);
+  void loadConfiguration(const HttpRequest& request, const RequestTarget& target, bool dryRun,
+                         Respond respond);
   /// Runs `work` (which answers an HttpResponse) on the host thread and responds with its
   /// answer, or with a JSON refusal that says what went wrong.
   template <class Work>

@@ -29,6 +29,9 @@ struct ServerLimits {
   std::size_t largestHeader = 16 * 1024;
   std::size_t longestTarget = 8 * 1024;
   std::size_t largestBody = 16 * 1024;
+  /// The body of a request that carries a saved configuration (about 10 KiB, more with long
+  /// texts) may be this long instead; longer is answered 413.
+  std::size_t largestDocument = 64 * 1024;
 };
 
 }  // namespace ddinspect::web
