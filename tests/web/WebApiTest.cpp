@@ -79,7 +79,7 @@ TEST(WebOfflineTest, TheDeviceItsIconAndItsMenusInTheChosenLanguage) {
 TEST(WebOfflineTest, ThePageIsServedFromTheProgram) {
   WebServer server(offlineOptions());
   for (const std::string path :
-       {"/", "/app.js", "/api.js", "/views.js", "/style.css"}) {
+       {"/", "/app.js", "/api.js", "/views.js", "/configuration.js", "/style.css"}) {
     const auto result = fetch(server, path);
     ASSERT_TRUE(result) << path;
     EXPECT_EQ(result->status, 200) << path;

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """ddinspect serve in a real browser: headless Chromium driven through WebDriver opens the
 page against the reference host and against the simulated transmitter, walks its pages,
-switches the language, writes values, decodes a status byte and runs a method. Screenshots
-of the main views go to the folder given with --screenshots.
+switches the language, writes values, decodes a status byte, runs a method, and saves the
+device's configuration, compares it and loads it back. Screenshots of the main views go to
+the folder given with --screenshots.
 """
 
 import argparse
+import glob
+import json
 import os
 import re
 import queue
@@ -86,14 +89,19 @@ def serve(args, *extra, device=None):
     return program, url
 
 
-def browser():
+def browser(downloads):
+    """Headless Chromium that saves downloads in the folder `downloads` without asking."""
     options = webdriver.ChromeOptions()
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                  "--window-size=1280,900", "--lang=en"):
         options.add_argument(flag)
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
     if os.path.exists("/usr/bin/chromium"):
         options.binary_location = "/usr/bin/chromium"
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return driver
 
 
 def wait(driver, condition):
@@ -150,6 +158,90 @@ def write(driver, name, value):
         row(d, name).find_element(By.CSS_SELECTOR, ".message").text))
 
 
+def text_with(driver, css, *pieces):
+    """The text of the element at `css` once it holds every one of `pieces`."""
+    return wait(driver, lambda d: (lambda t: t if all(p in t for p in pieces) else False)(
+        d.find_element(By.CSS_SELECTOR, css).text))
+
+
+def table_row(driver, css, name):
+    """The cells' texts of the row of variable `name` in the table at `css`."""
+    return wait(driver, lambda d: [cell.text for cell in d.find_elements(
+        By.CSS_SELECTOR, f'{css} tr[data-name="{name}"] td')] or False)
+
+
+def downloaded(folder, seconds=WAIT):
+    """The one file Chromium has finished downloading into `folder`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        done = [f for f in glob.glob(os.path.join(folder, "*")) if not f.endswith(".crdownload")]
+        if done:
+            return done[0]
+        time.sleep(0.1)
+    raise AssertionError(f"nothing was downloaded into {folder}")
+
+
+def save_configuration(driver, args, check, downloads):
+    """Saves the device's configuration from the page: the file it downloaded."""
+    go(driver, "configuration")
+    click(driver, lambda d: d.find_element(By.ID, "cfg-save"))
+    path = downloaded(downloads)
+    name = os.path.basename(path)
+    check.that(re.fullmatch(r"PH-4711-\d{4}-\d\d-\d\d\.json", name) is not None,
+               f"the configuration is saved as <tag>-<date>.json ({name})")
+    with open(path, encoding="utf-8") as file:
+        document = json.load(file)
+    check.that(document["format"] == "pelora-dd configuration" and document["device"]["deviceId"] == 1234567,
+               "the file is the configuration document of the device")
+    said = text_with(driver, "#cfg-save-result", "Saved as")
+    check.that(name in said, f"the page says where it saved ({said})")
+    return path, document
+
+
+def compare_and_load(driver, args, check, saved, document):
+    """Compares the saved file with the device, where prime_unit is now mV; tries a file of
+    another device revision; then loads the saved file after its plan, and reads the report."""
+    go(driver, "configuration")
+    driver.find_element(By.ID, "cfg-compare-file").send_keys(saved)
+    summary = text_with(driver, "#cfg-compare-result", "differ")
+    cells = table_row(driver, "#cfg-differences", "prime_unit")
+    check.that("pH" in cells[1] and "mV" in cells[2],
+               f"compare shows the unit as the file and the device hold it ({summary}: {cells})")
+    shot(driver, args, "configuration-compare.png")
+
+    other = os.path.join(os.path.dirname(saved), "other-revision.json")
+    document = dict(document, device=dict(document["device"], deviceRevision=document["device"]["deviceRevision"] + 1))
+    with open(other, "w", encoding="utf-8") as file:
+        json.dump(document, file)
+    driver.find_element(By.ID, "cfg-load-file").send_keys(other)
+    refusal = text_with(driver, "#cfg-load-result", "device revision")
+    check.that("Load it all the same" in refusal and "--other-revision" not in refusal,
+               f"a file of another revision asks to be loaded all the same ({refusal})")
+    click(driver, lambda d: d.find_element(By.ID, "cfg-other-revision"))
+    plan = text_with(driver, "#cfg-load-result", "The plan")
+    check.that("loading it as asked" in plan, f"asked again, its plan says so ({plan})")
+    click(driver, lambda d: d.find_element(By.ID, "cfg-cancel"))
+    text_with(driver, "#cfg-load-result", "Nothing was sent")
+
+    driver.find_element(By.ID, "cfg-load-file").send_keys(saved)
+    plan = text_with(driver, "#cfg-load-result", "The plan", "Write these values to the device?")
+    cells = table_row(driver, "#cfg-load-result .cfg-plan", "prime_unit")
+    check.that("write_pv_units (command 44)" in plan and "mV" in cells[1] and "pH" in cells[2],
+               f"the plan writes the unit from mV back to pH ({cells})")
+    shot(driver, args, "configuration-plan.png")
+    click(driver, lambda d: d.find_element(By.ID, "cfg-load-confirm"))
+    report = text_with(driver, "#cfg-report", "What the device holds now")
+    cells = table_row(driver, "#cfg-report", "prime_unit")
+    check.that(cells[1] == "written" and "pH" in cells[2],
+               f"the report says the unit was written and read back ({cells})")
+    check.that("The device holds every value of the file." in report, "the load is complete")
+    shown = driver.find_element(By.CSS_SELECTOR, '#page [data-menu="configuration"]').text
+    check.that("null" not in shown and "undefined" not in shown and "[object" not in shown,
+               "the page shows texts, no empty values or objects")
+    driver.execute_script("document.getElementById('cfg-report').scrollIntoView()")
+    shot(driver, args, "configuration-report.png")
+
+
 def shot(driver, args, name):
     path = os.path.join(args.screenshots, name)
     driver.save_screenshot(path)
@@ -192,6 +284,13 @@ def offline(args, driver, check):
         check.that("Refused" in message and "17 is above the range -2 to 16" in message,
                    f"an out-of-range value is refused ({message})")
         shot(driver, args, "offline-refused.png")
+
+        go(driver, "configuration")
+        check.that("reference host" in text(driver, '#page [data-menu="configuration"] .cfg p'),
+                   "without a device the page saves the reference host's values")
+        help_text = text(driver, "#cfg-load-help")
+        check.that("needs a device" in help_text and not driver.find_element(By.ID, "cfg-load-file").is_enabled(),
+                   f"without a device loading is not offered ({help_text})")
     finally:
         program.stop()
 
@@ -209,7 +308,7 @@ def offline(args, driver, check):
         program.stop()
 
 
-def on_device(args, driver, check):
+def on_device(args, driver, check, downloads):
     state = tempfile.mkdtemp(prefix="web-browser-test-")
     sim = Program([args.pelora_sim, "--component", args.component, "--hart-ip", "127.0.0.1:0",
                    "--no-udp", "--steady", "--state", os.path.join(state, "state.json"),
@@ -222,11 +321,13 @@ def on_device(args, driver, check):
             open_page(driver, url)
             wait(driver, lambda d: "connected" in d.find_element(By.ID, "link").text)
             check.that(True, "the page shows the device connected")
+            saved, document = save_configuration(driver, args, check, downloads)
             go(driver, "Page_Mainparameter")
             message = write(driver, "prime_unit", "36")
             check.that("response code 0" in message and "mV" in message,
                        f"a valid write shows the device's answer ({message})")
             shot(driver, args, "device-write.png")
+            compare_and_load(driver, args, check, saved, document)
 
             go(driver, "status")
             bit = text(driver, '[data-name="xmtr_specific_status_2"] li[data-mask="16"]')
@@ -284,12 +385,14 @@ def main():
     os.makedirs(args.screenshots, exist_ok=True)
     check = Check()
     token(args, check)
-    driver = browser()
+    downloads = tempfile.mkdtemp(prefix="web-browser-downloads-")
+    driver = browser(downloads)
     try:
         offline(args, driver, check)
-        on_device(args, driver, check)
+        on_device(args, driver, check, downloads)
     finally:
         driver.quit()
+        shutil.rmtree(downloads, ignore_errors=True)
     if check.failures:
         print(f"{len(check.failures)} check(s) failed", file=sys.stderr)
         return 1

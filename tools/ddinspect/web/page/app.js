@@ -1,7 +1,9 @@
 // The device in a browser: loads the device and its menu tree, draws the chosen page, and
-// refreshes the values at the interval the user chooses.
+// refreshes the values at the interval the user chooses. The configuration page saves,
+// compares and loads the device's configuration.
 
 import { getJson, postJson } from './api.js';
+import { configurationPage } from './configuration.js';
 import {
   el, identityPage, menuPage, methodResult, refusalOf, statusPage, valueLine,
 } from './views.js';
@@ -144,7 +146,8 @@ function draw(force) {
     $('menus').replaceChildren(
       navButton('device', 'Device', 0),
       ...menuNav(view.menu, 0),
-      navButton('status', 'Status', 0));
+      navButton('status', 'Status', 0),
+      navButton('configuration', 'Configuration', 0));
   }
   const page = $('page');
   const path = $('path');
@@ -160,6 +163,17 @@ function draw(force) {
     if (force || shape !== state.drawnPage) {
       path.replaceChildren();
       page.replaceChildren(statusPage(view.status));
+    }
+  } else if (state.current === 'configuration') {
+    // Drawn once when opened: a refresh leaves the files picked and the results shown.
+    shape = `configuration ${state.lang}`;
+    if (force || shape !== state.drawnPage) {
+      path.replaceChildren();
+      page.replaceChildren(configurationPage({
+        lang: state.lang,
+        online: state.device.online,
+        loaded: () => refresh(false),
+      }));
     }
   } else {
     const menus = pathTo(view.menu, state.current);
