@@ -17,6 +17,7 @@
 #include "ConfigurationFile.hpp"
 #include "DeviceInspector.hpp"
 #include "Session.hpp"
+#include "hart/Frame.hpp"
 
 namespace dd::testing {
 namespace {
@@ -282,6 +283,27 @@ TEST_F(WebConfigurationDeviceTest, AValueOutOfRangeRefusesTheLoadBeforeAnythingI
   EXPECT_NE(load.body["error"].get<std::string>().find("nothing was sent"), std::string::npos);
   EXPECT_NE(entryNamed(load.body["report"]["refused"], "lc1AlarmThreshold"), nullptr);
   EXPECT_EQ(log_.count(kWritePrimaryUnit), 0u);
+  EXPECT_EQ(unitOnDevice(), kPh);
+}
+
+// A write the device refuses (write protection is on) is reported with its response code,
+// and the load ends incomplete.
+TEST_F(WebConfigurationDeviceTest, AWriteTheDeviceRefusesIsReportedWithItsResponseCode) {
+  Json document = savedInPh();
+  savedEntry(document, "prime_unit")["value"] = kMillivolt;
+  simulator_.onDevice([](pelora_sim::SimulatedDevice& d) {
+    d.setValue("write_protect", Value::Integer(1));
+    return 0;
+  });
+  const auto load = post(*server_, "/api/configuration/load", loadBody(document));
+  ASSERT_EQ(load.status, 200) << load.reply.body;
+  EXPECT_FALSE(load.body["complete"].get<bool>());
+  const Json* unit = entryNamed(load.body["variables"], "prime_unit");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ((*unit)["outcome"], "refused");
+  EXPECT_EQ((*unit)["reply"]["responseCode"]["value"],
+            int{dd::hart::response_code::kWriteProtected});
+  EXPECT_EQ(log_.count(kWritePrimaryUnit), 1u);
   EXPECT_EQ(unitOnDevice(), kPh);
 }
 
