@@ -231,13 +231,18 @@ TEST_F(WebConfigurationDeviceTest, SaveReadsTheDeviceAndCompareFindsAWrite) {
   EXPECT_EQ(changed.body["differences"][0]["right"]["meaning"], "mV");
 }
 
+// The file comes from another transmitter of the same kind: the one it replaces.
 TEST_F(WebConfigurationDeviceTest, APlanSendsNothingAndTheLoadWritesWhatItShowed) {
   Json document = savedInPh();
   savedEntry(document, "prime_unit")["value"] = kMillivolt;
+  document["device"]["deviceId"] = 7654321;
   log_.clear();
   const auto plan = post(*server_, "/api/configuration/plan", loadBody(document));
   ASSERT_EQ(plan.status, 200) << plan.reply.body;
   EXPECT_TRUE(plan.body["dryRun"].get<bool>());
+  ASSERT_EQ(plan.body["notes"].size(), 1u) << plan.body.dump();
+  EXPECT_NE(plan.body["notes"][0].get<std::string>().find("(a replacement device)"),
+            std::string::npos);
   EXPECT_TRUE(plan.body["refused"].empty());
   ASSERT_EQ(plan.body["plan"].size(), 1u) << plan.body.dump();
   const Json& step = plan.body["plan"][0];
