@@ -291,6 +291,7 @@ def offline(args, driver, check):
         help_text = text(driver, "#cfg-load-help")
         check.that("needs a device" in help_text and not driver.find_element(By.ID, "cfg-load-file").is_enabled(),
                    f"without a device loading is not offered ({help_text})")
+        shot(driver, args, "offline-configuration.png")
     finally:
         program.stop()
 
