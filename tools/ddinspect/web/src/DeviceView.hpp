@@ -120,7 +120,6 @@ class DeviceView {
   /// The unit variable of each variable a unit relation names.
   std::map<std::string, std::string, std::less<>> units_;
   Json lastRefresh_;
-  std::vector<std::string> shown_;               ///< the variables of the tree last shown
   std::set<std::string, std::less<>> readable_;  ///< by a read command, with a device
   std::set<std::string, std::less<>> writable_;  ///< by a write command
 };
