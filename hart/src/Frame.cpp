@@ -100,7 +100,12 @@ bool Address::sameDevice(const Address& other) const noexcept {
 
 std::string Address::describe() const {
   if (!unique_) return "polling " + std::to_string(pollingAddress());
-  std::string text = "unique ";
+  return "unique " + uniqueText();
+}
+
+std::string Address::uniqueText() const {
+  if (!unique_) return {};
+  std::string text;
   appendHex(text, bytes_[0] & kAddressBits, 2);
   text += ':';
   appendHex(text, bytes_[1], 2);

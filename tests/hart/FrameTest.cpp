@@ -222,6 +222,7 @@ TEST(FrameAddress, UniqueAddressFromTheIdentity) {
   EXPECT_EQ(secondary.wireBytes().size(), 5u);
   EXPECT_EQ(secondary.describe(), "unique 11:98:a1b2c3");
   EXPECT_EQ(kDevice.describe(), "unique 11:98:00a1b2");
+  EXPECT_EQ(kDevice.uniqueText(), "11:98:00a1b2");
 
   const Address fromWire = Address::fromUniqueBytes({0xD1, 0x98, 0x00, 0xA1, 0xB2});
   EXPECT_TRUE(fromWire.primaryMaster());
@@ -236,6 +237,7 @@ TEST(FrameAddress, PollingAddress) {
   EXPECT_EQ(address.wireBytes().size(), 1u);
   EXPECT_EQ(address.wireBytes()[0], 0xBF);
   EXPECT_EQ(address.describe(), "polling 63");
+  EXPECT_EQ(address.uniqueText(), "");
   EXPECT_EQ(Address::polling(5, false).wireBytes()[0], 0x05);
 }
 

@@ -63,6 +63,9 @@ class Address {
 
   /// "polling 0" or "unique 11:98:00a1b2" (master bits left out).
   std::string describe() const;
+  /// A long-frame address as a person writes it: "11:98:00a1b2" (manufacturer, device type,
+  /// device id in hex; master and burst bits left out). Empty for a short frame.
+  std::string uniqueText() const;
 
  private:
   bool unique_ = false;

@@ -41,8 +41,8 @@ TEST_P(IdentifyCliTest, GivesProgramsTheIdentityTheDeviceAnswered) {
       runInspector({"--json", "--device", deviceUrl(simulator, GetParam()), "identify"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto identity = nlohmann::json::parse(run.out);
-  const auto address = simulator.onDevice([](auto& device) { return device.uniqueAddress(); });
-  EXPECT_EQ(identity["uniqueAddress"], address.describe());
+  // As the text shows it: manufacturer, device type and device id, with no word in front.
+  EXPECT_EQ(identity["uniqueAddress"], "11:98:12d687");
   EXPECT_EQ(identity["manufacturer"]["code"], 17);
   EXPECT_EQ(identity["deviceType"]["code"], 152);
   EXPECT_EQ(identity["deviceId"], 1234567);

@@ -175,7 +175,7 @@ Json identityJson(ViewContext& context, const dd::device::DeviceIdentity& identi
       {"hardwareRevision", identity.hardwareRevision},
       {"physicalSignaling", fields["physicalSignaling"]},
       {"deviceId", identity.deviceId},
-      {"uniqueAddress", identity.address.describe()},
+      {"uniqueAddress", identity.address.uniqueText()},
       {"requestPreambles", identity.requestPreambles},
       {"flags", identity.flags},
       {"hart7", fields["hart7"]},
@@ -204,8 +204,7 @@ void printIdentity(const Json& identity, std::ostream& out) {
       {"software revision", std::to_string(identity["softwareRevision"].get<int>())},
       {"device id", fmt::format("{} (0x{:06x})", identity["deviceId"].get<std::uint32_t>(),
                                 identity["deviceId"].get<std::uint32_t>())},
-      {"unique address",
-       identity["uniqueAddress"].get<std::string>().substr(std::string("unique ").size())},
+      {"unique address", identity["uniqueAddress"].get<std::string>()},
       {"request preambles", std::to_string(identity["requestPreambles"].get<int>())},
       {"flags", hexMask(identity["flags"].get<std::uint32_t>())},
   };
