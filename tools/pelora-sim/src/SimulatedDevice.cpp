@@ -137,7 +137,16 @@ void SimulatedDevice::loadState(const DeviceOptions& options) {
     removeInterruptedSaves(stateFile_);
   }
   const bool exists = !stateFile_.empty() && std::filesystem::exists(stateFile_);
-  if (exists) stored = readStateFile(stateFile_);
+  if (exists && options.factoryReset) {
+    // Only the device id outlives a factory reset; a file the device cannot take is what a
+    // reset gets rid of.
+    try {
+      stored.deviceId = readStateFile(stateFile_).deviceId;
+    } catch (const StateError&) {
+    }
+  } else if (exists) {
+    stored = readStateFile(stateFile_);
+  }
   const auto where = [&](std::string_view what) {
     return (exists ? "state file " + stateFile_.string() : std::string("configuration")) + ": " +
            std::string(what);
@@ -184,9 +193,36 @@ void SimulatedDevice::loadState(const DeviceOptions& options) {
   } catch (const StateError& e) {
     throw StateError(where(e.what()));
   }
-  addFaults(options.faults, false);
+  try {
+    addFaults(options.faults, false);
+  } catch (const StateError& e) {
+    throw OptionError(std::string("--fault: ") + e.what());
+  }
+  applyStartValues(options.startValues);
   configurationChanged_ = {stored.changedForSecondary, stored.changedForPrimary};
-  if (!stateFile_.empty() && !exists) writeStateFile(stateFile_, storedState());
+  const bool changed = !exists || options.factoryReset || !options.startValues.empty();
+  if (!stateFile_.empty() && changed) writeStateFile(stateFile_, storedState());
+}
+
+void SimulatedDevice::applyStartValues(const std::vector<StartValue>& values) {
+  for (const auto& start : values) {
+    if (!isConfiguration(start.variable)) {
+      throw OptionError(start.option + ": " + start.variable +
+                        " is no configuration variable of this device");
+    }
+    try {
+      const Value value = fitted(start.variable, start.value);
+      if (const auto check = dd::device::checkValue(*host_, start.variable, value, true);
+          !check.accepted()) {
+        throw OptionError(start.option + ": " + check.reason);
+      }
+      host_->values().set(start.variable, value);
+    } catch (const OptionError&) {
+      throw;
+    } catch (const StateError& e) {
+      throw OptionError(start.option + ": " + e.what());
+    }
+  }
 }
 
 StoredState SimulatedDevice::storedState() const {

@@ -35,6 +35,22 @@
 
 namespace pelora_sim {
 
+/// A command-line option the device cannot take (a status byte it does not have, a start
+/// value out of range); the message names the option.
+class OptionError : public StateError {
+ public:
+  using StateError::StateError;
+};
+
+/// A value the device starts with over its state file's, as set at the device itself: kept
+/// in the state file as an accepted write is.
+struct StartValue {
+  /// The option that asked for it, for messages ("--polling-address 5").
+  std::string option;
+  std::string variable;
+  dd::Value value;
+};
+
 struct DeviceOptions {
   /// The 24-bit device id; else the state file's, else 1234567.
   std::optional<std::uint32_t> deviceId;
@@ -43,8 +59,14 @@ struct DeviceOptions {
   /// Where the configuration is kept; empty keeps nothing. A missing file is made.
   std::filesystem::path stateFile;
   /// Status bytes of command 48 set from the start, by variable name, added to the state
-  /// file's.
+  /// file's. OptionError for a name that is no such byte.
   std::map<std::string, std::uint8_t> faults;
+  /// Configuration values set at start (write protect, device revision, polling address).
+  /// OptionError for a variable that is no configuration or a value the device refuses.
+  std::vector<StartValue> startValues;
+  /// Start from the factory settings: the state file's configuration, faults and change
+  /// flags are dropped and the file written anew (its device id is kept when it can be read).
+  bool factoryReset = false;
   /// Answer command 0 as another model (manufacturer, device type), to see how a host
   /// takes a device its description does not describe.
   std::optional<std::pair<std::uint8_t, std::uint8_t>> otherModel;
@@ -60,8 +82,9 @@ struct Exchange {
 
 class SimulatedDevice {
  public:
-  /// Loads the component and the state. Raises StateError for a state file or option the
-  /// device cannot take, dd::Error when the component cannot be loaded or described.
+  /// Loads the component and the state. Raises StateError for a state file the device
+  /// cannot take, OptionError for an option it cannot take, dd::Error when the component
+  /// cannot be loaded or described.
   SimulatedDevice(const std::filesystem::path& componentFile, DeviceOptions options);
   ~SimulatedDevice();
   SimulatedDevice(const SimulatedDevice&) = delete;
@@ -100,6 +123,7 @@ class SimulatedDevice {
   void refreshDynamics();
   std::uint8_t deviceStatus(bool primary) const;
   void loadState(const DeviceOptions& options);
+  void applyStartValues(const std::vector<StartValue>& values);
   StoredState storedState() const;
   bool save(const StoredState& next, const dd::device::CommandSummary& command);
   dd::Value fitted(std::string_view name, const dd::Value& value) const;

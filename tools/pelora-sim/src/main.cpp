@@ -11,9 +11,11 @@
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
+#include "ProgramVersion.hpp"
 #include "SimulatedDevice.hpp"
 #include "hart/Endpoint.hpp"
 #include "hart/Servers.hpp"
+#include "hart/WireTrace.hpp"
 #include "host/ComponentLocation.hpp"
 #include "hostmodel/Error.hpp"
 
@@ -32,7 +34,36 @@ struct Options {
   std::vector<std::string> faults;
   std::size_t maxSessions = 8;
   bool verbose = false;
+  bool traceWire = false;
+  // The state at start, over the state file's.
+  std::optional<bool> writeProtect;
+  std::optional<int> deviceRevision;
+  std::optional<int> pollingAddress;
+  bool factoryReset = false;
 };
+
+// The configuration values the start-state options set, each with the option that set it.
+std::vector<pelora_sim::StartValue> startValues(const Options& options) {
+  std::vector<pelora_sim::StartValue> values;
+  if (options.writeProtect) {
+    values.push_back({*options.writeProtect ? "--write-protect" : "--no-write-protect",
+                      "write_protect", dd::Value::Long(*options.writeProtect ? 1 : 0)});
+  }
+  if (options.deviceRevision) {
+    values.push_back({"--device-revision " + std::to_string(*options.deviceRevision),
+                      "transmitter_revision", dd::Value::Long(*options.deviceRevision)});
+  }
+  if (options.pollingAddress) {
+    values.push_back({"--polling-address " + std::to_string(*options.pollingAddress),
+                      "polling_address", dd::Value::Long(*options.pollingAddress)});
+  }
+  return values;
+}
+
+// A trace line, written whole on stderr.
+void writeTraceLine(const std::string& line) {
+  std::cerr << (line + '\n') << std::flush;
+}
 
 class UsageError : public std::runtime_error {
  public:
@@ -89,6 +120,8 @@ int run(const Options& options) {
   deviceOptions.steady = options.steady;
   deviceOptions.stateFile = options.stateFile;
   deviceOptions.faults = readFaults(options.faults);
+  deviceOptions.startValues = startValues(options);
+  deviceOptions.factoryReset = options.factoryReset;
   pelora_sim::SimulatedDevice device(location->file, deviceOptions);
 
   asio::io_context io;
@@ -117,6 +150,11 @@ int run(const Options& options) {
     ipOptions.tcp = !options.noTcp;
     ipOptions.udp = !options.noUdp;
     ipOptions.maxSessions = options.maxSessions;
+    if (options.traceWire) {
+      ipOptions.tap =
+          dd::hart::traceTap(dd::hart::TraceFraming::HartIp, dd::hart::TraceSide::Device,
+                             "HART-IP " + options.hartIp, writeTraceLine);
+    }
     auto opened = dd::hart::HartIpServer::open(io, ipOptions, handler);
     if (!opened)
       throw std::runtime_error("HART-IP on " + options.hartIp + ": " + opened.error().message);
@@ -133,6 +171,13 @@ int run(const Options& options) {
   if (!options.serial.empty()) {
     dd::hart::SerialServerOptions serialOptions;
     serialOptions.responsePreambles = [&device] { return device.responsePreambles(); };
+    // The path of a pseudo-terminal is known once it is open: the trace names the line by
+    // what was asked for.
+    if (options.traceWire) {
+      serialOptions.tap =
+          dd::hart::traceTap(dd::hart::TraceFraming::Serial, dd::hart::TraceSide::Device,
+                             "serial " + options.serial, writeTraceLine);
+    }
     auto opened =
         options.serial == "pty"
             ? dd::hart::SerialServer::openPseudoTerminal(io, serialOptions, handler)
@@ -153,7 +198,7 @@ int run(const Options& options) {
   });
 
   const auto address = device.uniqueAddress();
-  std::cout << "device Pelora S PH, unique address " << address.describe() << ", polling address "
+  std::cout << "device Pelora S PH, unique address " << address.uniqueText() << ", polling address "
             << static_cast<int>(device.pollingAddress()) << '\n'
             << "ready" << std::endl;
   io.run();
@@ -163,7 +208,51 @@ int run(const Options& options) {
 
 }  // namespace
 
+// The value of --component on the command line, for --version, which answers before the
+// command line is read whole.
+std::string componentArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--component" && i + 1 < argc) return argv[i + 1];
+    if (word.starts_with("--component=")) return word.substr(std::string("--component=").size());
+  }
+  return {};
+}
+
+bool asksForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--version") return true;
+  }
+  return false;
+}
+
+constexpr const char* kHelpFooter =
+    "Exit status:\n"
+    "  0  stopped by SIGINT or SIGTERM after \"ready\"; --help, --version\n"
+    "  1  it could not start: the component cannot be loaded, the state file cannot be read\n"
+    "     or written, an address cannot be bound (the reason is named), a serial port cannot\n"
+    "     be opened\n"
+    "  2  a mistake on the command line: an unknown option, a value out of range, a --fault\n"
+    "     or start-state option the device cannot take\n"
+    "\n"
+    "Environment:\n"
+    "  DD_COMPONENT_REGISTRY  the folder of registration records searched first\n"
+    "  XDG_DATA_HOME          the per-user records are in $XDG_DATA_HOME/dd-components\n"
+    "                         (default ~/.local/share/dd-components)\n"
+    "  XDG_DATA_DIRS          system folders whose dd-components hold installed records\n"
+    "                         (default /usr/local/share:/usr/share)\n"
+    "\n"
+    "Files:\n"
+    "  --state FILE           the configuration kept over restarts (JSON, mode 0600 when\n"
+    "                         made); without --state every start is from factory settings\n"
+    "                         and writes last until the program stops\n"
+    "  ZELQRN_V11980101.component  the component's registration record, in the folders above\n";
+
 int main(int argc, char** argv) {
+  if (asksForVersion(argc, argv)) {
+    dd::program::printVersion(std::cout, "pelora-sim", componentArgument(argc, argv));
+    return 0;
+  }
   Options options;
   CLI::App app{
       "pelora-sim - a simulated Pelora S PH / KLV 610 / V2.30 transmitter.\n"
@@ -201,6 +290,32 @@ int main(int argc, char** argv) {
   app.add_option("--max-sessions", options.maxSessions, "HART-IP sessions open at once")
       ->check(CLI::Range(1, 64));
   app.add_flag("--verbose,-v", options.verbose, "Log every request answered on stderr");
+  app.add_flag("--trace-wire", options.traceWire,
+               "Print every telegram received and sent on stderr, in hex, one a line, as "
+               "ddinspect decode --stdin reads them back");
+  app.add_flag("--write-protect,!--no-write-protect", options.writeProtect,
+               "Start with write protect on (off); writes are then answered \"in write protect "
+               "mode\". Kept in the state file");
+  app.add_option("--device-revision", options.deviceRevision,
+                 "Start as this device revision (command 0 answers it; the description is of "
+                 "revision 1). Kept in the state file")
+      ->check(CLI::Range(0, 255))
+      ->type_name("N");
+  app.add_option("--polling-address", options.pollingAddress,
+                 "Start at this polling address (a host then needs ?address=N in its URL). "
+                 "Kept in the state file")
+      ->check(CLI::Range(0, 63))
+      ->type_name("N");
+  app.add_flag("--factory-reset", options.factoryReset,
+               "Start from the factory settings: the state file's configuration, faults and "
+               "change flags are dropped and the file written anew (its device id is kept). "
+               "Needs --state");
+  // Answered before the command line is read (main's first lines); here for the help.
+  bool version = false;
+  app.add_flag("--version", version,
+               "Print the version of pelora-sim, of its component and of the device its "
+               "description describes");
+  app.footer(kHelpFooter);
 
   try {
     app.parse(argc, argv);
@@ -216,8 +331,16 @@ int main(int argc, char** argv) {
     if (options.noTcp && options.noUdp) {
       throw UsageError("--no-tcp and --no-udp together leave no HART-IP: use --no-hart-ip");
     }
+    if (options.factoryReset && options.stateFile.empty()) {
+      throw UsageError(
+          "--factory-reset resets a state file: give it with --state (without one, every start "
+          "is from factory settings)");
+    }
     return run(options);
   } catch (const UsageError& e) {
+    std::cerr << "pelora-sim: error: " << e.what() << '\n';
+    return 2;
+  } catch (const pelora_sim::OptionError& e) {
     std::cerr << "pelora-sim: error: " << e.what() << '\n';
     return 2;
   } catch (const dd::Error& e) {
