@@ -18,5 +18,6 @@ void addStatusCommand(CLI::App& app, Session& session);
 void addDeviceCommands(CLI::App& app, Session& session);
 void addDecodeCommand(CLI::App& app, Session& session);
 void addConfigurationCommands(CLI::App& app, Session& session);
+void addFindCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

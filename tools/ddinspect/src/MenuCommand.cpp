@@ -44,7 +44,8 @@ Json describeStandardEntry(ViewContext& context, std::int32_t menuId) {
   return entry;
 }
 
-void printStandardEntry(ViewContext& context, const Json& entry, std::ostream& out) {
+void printStandardEntry(ViewContext& context, const Json& entry, std::ostream& out,
+                        bool withNames) {
   out << "Standard menu entry " << entry["menuId"].get<int>() << ": ";
   if (entry["menu"].is_null()) {
     out << "none\n";
@@ -56,7 +57,7 @@ void printStandardEntry(ViewContext& context, const Json& entry, std::ostream& o
     return;
   }
   out << name << '\n';
-  printMenuTree(context, entry["tree"], out);
+  printMenuTree(context, entry["tree"], out, withNames);
 }
 
 }  // namespace
@@ -64,6 +65,7 @@ void printStandardEntry(ViewContext& context, const Json& entry, std::ostream& o
 void addMenuCommand(CLI::App& app, Session& session) {
   auto options = std::make_shared<BuildOptions>();
   auto name = std::make_shared<std::string>();
+  auto withNames = std::make_shared<bool>(false);
   auto* command = app.add_subcommand(
       "menu",
       "The menus as a host shows them. Without NAME: the tree each standard menu entry (1 to "
@@ -71,8 +73,10 @@ void addMenuCommand(CLI::App& app, Session& session) {
       "marked [D] (display-value) and [R] (read-only), the current value after each "
       "display-value entry");
   auto* nameOption = command->add_option("NAME", *name, "Menu name (exact, case-sensitive)");
+  command->add_flag("--names", *withNames,
+                    "Show each item's name after its label, as show, read and write take it");
   addBuildOptions(*command, *options);
-  command->callback([&session, options, name, nameOption] {
+  command->callback([&session, options, name, nameOption, withNames] {
     const Language language = chosenLanguage(*options);
     auto& host = preparedHost(session, *options);
     ViewContext context{host, language, &session.notRead()};
@@ -103,14 +107,14 @@ void addMenuCommand(CLI::App& app, Session& session) {
     if (session.options.json) {
       printJson(document);
     } else if (nameOption->count() > 0) {
-      printMenuTree(context, document, std::cout);
+      printMenuTree(context, document, std::cout, *withNames);
       printDiagnostics(document["diagnostics"], std::cout);
     } else {
       bool first = true;
       for (const auto& entry : document["standardMenuEntries"]) {
         if (!first) std::cout << '\n';
         first = false;
-        printStandardEntry(context, entry, std::cout);
+        printStandardEntry(context, entry, std::cout, *withNames);
       }
       printDiagnostics(document["diagnostics"], std::cout);
     }

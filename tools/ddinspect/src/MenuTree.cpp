@@ -112,13 +112,17 @@ Json treeOf(ViewContext& context, const std::string& name, OpenMenus& open) {
   return menu;
 }
 
-// What a person reads for an item: its label in the chosen language, else its name.
-std::string shownName(ViewContext& context, const Json& label, const std::string& name) {
+// What a person reads for an item: its label in the chosen language, else its name; with
+// `withNames`, the label followed by the name.
+std::string shownName(ViewContext& context, const Json& label, const std::string& name,
+                      bool withNames) {
   const std::string text = textIn(context, label, "");
-  return text.empty() ? name : text;
+  if (text.empty()) return name;
+  return withNames ? text + " (" + name + ")" : text;
 }
 
-void printEntries(ViewContext& context, const Json& menu, std::ostream& out, std::size_t depth) {
+void printEntries(ViewContext& context, const Json& menu, std::ostream& out, std::size_t depth,
+                  bool withNames) {
   const std::string indent(2 * depth, ' ');
   for (const auto& entry : menu["entries"]) {
     const Json& item = entry["item"];
@@ -128,7 +132,7 @@ void printEntries(ViewContext& context, const Json& menu, std::ostream& out, std
       continue;
     }
     const std::string name = item["name"].get<std::string>();
-    out << shownName(context, entry.value("label", Json(nullptr)), name);
+    out << shownName(context, entry.value("label", Json(nullptr)), name, withNames);
     const std::string marks = qualifierMarks(entry["qualifiers"]);
     if (!marks.empty()) out << ' ' << marks;
     if (item["kind"] == "method") out << " (method)";
@@ -142,7 +146,7 @@ void printEntries(ViewContext& context, const Json& menu, std::ostream& out, std
       out << ": " << (entry["value"].is_null() ? "(no value)" : entry["value"].get<std::string>());
     }
     out << '\n';
-    if (entry.contains("menu")) printEntries(context, entry["menu"], out, depth + 1);
+    if (entry.contains("menu")) printEntries(context, entry["menu"], out, depth + 1, withNames);
   }
 }
 
@@ -176,9 +180,9 @@ bool treeHasErrors(const Json& tree) {
   return false;
 }
 
-void printMenuTree(ViewContext& context, const Json& tree, std::ostream& out) {
-  out << shownName(context, tree["label"], tree["name"].get<std::string>()) << '\n';
-  printEntries(context, tree, out, 1);
+void printMenuTree(ViewContext& context, const Json& tree, std::ostream& out, bool withNames) {
+  out << shownName(context, tree["label"], tree["name"].get<std::string>(), withNames) << '\n';
+  printEntries(context, tree, out, 1, withNames);
 }
 
 std::string qualifierMarks(const Json& qualifiers) {

@@ -31,8 +31,10 @@ bool treeHasErrors(const Json& tree);
 
 /// Prints a tree for a person: the menu's label, then each entry indented below it, in the
 /// chosen language, qualifiers marked [D] (display-value) and [R] (read-only), the current
-/// value after a display-value entry ("(no value)" for none).
-void printMenuTree(ViewContext& context, const Json& tree, std::ostream& out);
+/// value after a display-value entry ("(no value)" for none). `withNames` adds each item's
+/// name after its label: "Tag (tag) [D]: ...".
+void printMenuTree(ViewContext& context, const Json& tree, std::ostream& out,
+                   bool withNames = false);
 
 /// "[D]", "[R]", "[D][R]" or "" for the qualifier names of an entry.
 std::string qualifierMarks(const Json& qualifiers);
