@@ -54,8 +54,9 @@ void addDecodeCommand(CLI::App& app, Session& session) {
       ->expected(0, -1)
       ->default_str("");
   command->add_flag("--stdin", options->fromStdin,
-                    "Read telegrams from standard input instead, one a line (blank lines and "
-                    "lines beginning with # are skipped); a reply of status alone takes the "
+                    "Read telegrams from standard input instead, one a line, as --trace-wire "
+                    "writes them (blank lines and lines beginning with # are skipped, a # "
+                    "after the hex begins a comment); a reply of status alone takes the "
                     "transaction of the request before it");
   addBuildOptions(*command, options->build);
   command->footer(

@@ -160,7 +160,7 @@ void addScan(CLI::App& app, Session& session) {
     // Silence is the usual answer: each address is asked once, briefly.
     url->link.replyTimeout = std::chrono::milliseconds(options->timeout);
     url->link.retries = 0;
-    auto link = dd::device::openLink(*url);
+    auto link = dd::device::openLink(*url, session.wireTap(*url));
     if (!link)
       throw dd::device::DeviceError(link.error().code, url->text + ": " + link.error().message);
     auto& host = preparedHost(session);

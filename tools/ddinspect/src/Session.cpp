@@ -1,6 +1,8 @@
 #include "Session.hpp"
 
-#include "device/DeviceUrl.hpp"
+#include <iostream>
+
+#include "hart/WireTrace.hpp"
 #include "host/ComponentLocation.hpp"
 
 namespace ddinspect {
@@ -51,7 +53,7 @@ dd::device::DeviceSession& Session::device() {
   if (!url) throw UsageError("--device " + url.error().message);
   auto& host = initializedHost();
   host.prepareLookups();
-  auto link = dd::device::openLink(*url);
+  auto link = dd::device::openLink(*url, wireTap(*url));
   if (!link)
     throw dd::device::DeviceError(link.error().code, url->text + ": " + link.error().message);
   auto session =
@@ -67,6 +69,16 @@ dd::device::DeviceSession& Session::device() {
     deviceReadable_.insert(name);
   }
   return *device_;
+}
+
+dd::hart::Tap Session::wireTap(const dd::device::DeviceUrl& url) const {
+  if (!options.traceWire) return {};
+  const auto framing = url.kind == dd::device::DeviceUrl::Kind::Serial
+                           ? dd::hart::TraceFraming::Serial
+                           : dd::hart::TraceFraming::HartIp;
+  return dd::hart::traceTap(
+      framing, dd::hart::TraceSide::Host, url.text,
+      [](const std::string& line) { std::cerr << (line + '\n') << std::flush; });
 }
 
 bool Session::readOnDemand(const std::set<std::string, std::less<>>& names) {

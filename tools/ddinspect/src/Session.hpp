@@ -11,6 +11,7 @@
 #include <string>
 
 #include "device/DeviceSession.hpp"
+#include "device/DeviceUrl.hpp"
 #include "host/ReferenceHost.hpp"
 #include "runtime/Component.hpp"
 
@@ -44,6 +45,7 @@ struct GlobalOptions {
   bool json = false;           ///< --json
   std::string device;          ///< --device URL; empty: no device, values come from --set
   bool universalOnly = false;  ///< --universal-only: go on with a device of another type
+  bool traceWire = false;      ///< --trace-wire: every telegram to and from the device on stderr
 };
 
 class Session {
@@ -78,6 +80,8 @@ class Session {
   const std::map<std::string, std::string, std::less<>>& notRead() const noexcept {
     return notRead_;
   }
+  /// What sees the bytes of a link to `url`: with --trace-wire, a trace on stderr.
+  dd::hart::Tap wireTap(const dd::device::DeviceUrl& url) const;
 
   /// Runs `build` (work that builds items under the host's values). With a device, the
   /// values the build wanted and the host did not hold are then read from the device and

@@ -9,7 +9,8 @@
 namespace ddinspect {
 
 /// The frame of a telegram written as hex (dd::device::parseHexBytes; leading FF preambles
-/// allowed). UsageError for text that is no hex and for bytes that are no HART frame.
+/// allowed), up to a '#' that begins a comment (as in the lines of --trace-wire). UsageError for
+/// text that is no hex and for bytes that are no HART frame.
 dd::device::TelegramFrame telegramFrame(const std::string& hex);
 
 }  // namespace ddinspect

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Commands.hpp"
+#include "HelpFooter.hpp"
+#include "ProgramVersion.hpp"
 #include "ServeCommand.hpp"
 #include "Session.hpp"
 #include "hostmodel/Error.hpp"
@@ -31,9 +33,25 @@ std::string unknownCommandWord(int argc, char** argv, const CLI::App& app) {
   return {};
 }
 
+// --version answers before the command line is read (no command is needed), with the
+// component --component names.
+bool answeredVersion(int argc, char** argv) {
+  std::string component;
+  bool asked = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--component" && i + 1 < argc) component = argv[++i];
+    if (word.starts_with("--component=")) component = word.substr(word.find('=') + 1);
+    asked = asked || word == "--version";
+  }
+  if (asked) dd::program::printVersion(std::cout, "ddinspect", component);
+  return asked;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (answeredVersion(argc, argv)) return 0;
   ddinspect::Session session;
   CLI::App app{
       "ddinspect - inspect the device-description component of the Pelora S PH transmitter.\n"
@@ -53,6 +71,14 @@ int main(int argc, char** argv) {
       ->type_name("URL");
   app.add_flag("--universal-only", session.options.universalOnly,
                "Go on with a device of another maker or type, using the universal commands only");
+  app.add_flag("--trace-wire", session.options.traceWire,
+               "Print every telegram sent to and received from the device on stderr, in hex, "
+               "one a line, as decode --stdin reads them back");
+  bool version = false;  // answered before the command line is read
+  app.add_flag("--version", version,
+               "Print the version of ddinspect, of its component and of the device its "
+               "description describes");
+  app.footer(ddinspect::kHelpFooter);
   app.require_subcommand(1);
   app.fallthrough();
 
@@ -67,6 +93,7 @@ int main(int argc, char** argv) {
   ddinspect::addDeviceCommands(app, session);
   ddinspect::addDecodeCommand(app, session);
   ddinspect::addConfigurationCommands(app, session);
+  ddinspect::addFindCommand(app, session);
   ddinspect::web::addServeCommand(app, session);
 
   try {

@@ -151,9 +151,8 @@ int run(const Options& options) {
     ipOptions.udp = !options.noUdp;
     ipOptions.maxSessions = options.maxSessions;
     if (options.traceWire) {
-      ipOptions.tap =
-          dd::hart::traceTap(dd::hart::TraceFraming::HartIp, dd::hart::TraceSide::Device,
-                             "HART-IP " + options.hartIp, writeTraceLine);
+      ipOptions.tap = dd::hart::traceTap(dd::hart::TraceFraming::HartIp,
+                                         dd::hart::TraceSide::Device, "HART-IP", writeTraceLine);
     }
     auto opened = dd::hart::HartIpServer::open(io, ipOptions, handler);
     if (!opened)
@@ -171,12 +170,11 @@ int run(const Options& options) {
   if (!options.serial.empty()) {
     dd::hart::SerialServerOptions serialOptions;
     serialOptions.responsePreambles = [&device] { return device.responsePreambles(); };
-    // The path of a pseudo-terminal is known once it is open: the trace names the line by
-    // what was asked for.
+    // The lines were printed at start: the trace names them by kind ("on HART-IP", "on
+    // serial").
     if (options.traceWire) {
-      serialOptions.tap =
-          dd::hart::traceTap(dd::hart::TraceFraming::Serial, dd::hart::TraceSide::Device,
-                             "serial " + options.serial, writeTraceLine);
+      serialOptions.tap = dd::hart::traceTap(dd::hart::TraceFraming::Serial,
+                                             dd::hart::TraceSide::Device, "serial", writeTraceLine);
     }
     auto opened =
         options.serial == "pty"
