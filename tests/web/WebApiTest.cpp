@@ -131,6 +131,10 @@ TEST(WebOfflineTest, WritesAreCheckedAndSetInTheHost) {
       {{{"name", "no_such_variable"}, {"value", "1"}}, 404, "no_such_variable"},
       {{{"name", "setpoint"}}, 400, "send"},
       {{{"name", 3}, {"value", "1"}}, 400, "send"},
+      // A number is read as its text; one out of range is refused as the text would be.
+      {{{"name", "setpoint"}, {"value", 17}}, 422, "17 is above the range -2 to 16"},
+      {{{"name", "setpoint"}, {"value", true}}, 400, "as a string"},
+      {{{"name", "setpoint"}, {"value", nullptr}}, 400, "or a number"},
   };
   for (const auto& c : cases) {
     const auto answer = post(server, "/api/write", c.body);
@@ -146,6 +150,10 @@ TEST(WebOfflineTest, WritesAreCheckedAndSetInTheHost) {
   const Json* unit = findEntry(view.body["menu"], "prime_unit");
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ((*unit)["value"]["meaning"], "mV");
+
+  const auto number = post(server, "/api/write", {{"name", "setpoint"}, {"value", 7.5}});
+  ASSERT_EQ(number.status, 200) << number.body.dump();
+  EXPECT_EQ(number.body["value"]["value"], 7.5);
 }
 
 TEST(WebOfflineTest, AnEditKnowsItsVariable) {

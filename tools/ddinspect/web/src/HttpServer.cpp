@@ -71,9 +71,9 @@ HttpServer::HttpServer(const ListenAddress& address, const ServerLimits& limits)
     acceptor_.bind(endpoint);
     acceptor_.listen(net::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
-  } catch (const boost::system::system_error&) {
+  } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on " + address.host + ":" +
-                             std::to_string(address.port));
+                             std::to_string(address.port) + ": " + e.code().message());
   }
 }
 

@@ -115,6 +115,16 @@ std::string documentName(const RequestTarget& target) {
   return name.empty() ? std::string("the file") : name;
 }
 
+// The value of a write as the command line takes it: a string as it is, a JSON number as its
+// text (7.5 as "7.5"). Nothing for anything else.
+std::optional<std::string> valueField(const Json& body) {
+  const auto found = body.find("value");
+  if (found == body.end()) return std::nullopt;
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number()) return found->dump();
+  return std::nullopt;
+}
+
 const PageFile* pageFileAt(const std::string& path) {
   for (const auto& file : pageFiles()) {
     if (path == (file.path == "/index.html" ? std::string_view("/") : file.path)) return &file;
@@ -166,7 +176,10 @@ std::optional<HttpResponse> RequestRouter::screen(const HttpRequest& request,
     return refusalAnswer(421, "this server does not answer for the host \"" + host + "\"");
   }
   if (!policy_.tokenAccepted(givenToken(request, target))) {
-    return refusalAnswer(401, "this server asks for its access token: open the address it printed");
+    return refusalAnswer(401,
+                         "this server asks for its access token: open the address with "
+                         "?token= that ddinspect serve printed, or send Authorization: Bearer "
+                         "TOKEN");
   }
   const auto method = request.method();
   if (method != http::verb::get && method != http::verb::head &&
@@ -252,10 +265,14 @@ void RequestRouter::write(const HttpRequest& request, const RequestTarget& targe
   const auto language = requestLanguage(target, firstLanguage_);
   const auto body = jsonBody(request);
   auto name = body ? stringField(*body, "name") : std::nullopt;
-  auto value = body ? stringField(*body, "value") : std::nullopt;
-  if (!language || !name || !value) {
+  auto value = body ? valueField(*body) : std::nullopt;
+  if (!language) return respond(jsonAnswer(400, Json{{"refused", true}, {"error", kNoLanguage}}));
+  if (!name || !value) {
     return respond(jsonAnswer(
-        400, Json{{"refused", true}, {"error", "send {\"name\": ..., \"value\": ...}"}}));
+        400, Json{{"refused", true},
+                  {"error",
+                   "send {\"name\": \"VARIABLE\", \"value\": ...} with the value as a string "
+                   "(\"mV\", \"PH-0815\", \"7.5\") or a number (7.5)"}}));
   }
   onHost(std::move(respond),
          [this, language = *language, name = std::move(*name), value = std::move(*value)] {

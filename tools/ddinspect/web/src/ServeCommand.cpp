@@ -2,6 +2,8 @@
 
 #include "ServeCommand.hpp"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -20,7 +22,22 @@ struct ServeOptions {
   std::string tokenFile;
   std::string language = "en";
   std::vector<std::string> settings;
+  bool verbose = false;
 };
+
+// The addresses to open, on stdout. A generated token is printed once, as the only way to
+// learn it. A token from --token-file is the user's own secret: the address with it goes to
+// the terminal that started the server, and not to a file or a pipe that may be a log.
+void printAddresses(const AccessPolicy& policy, const ServeOptions& options) {
+  std::cout << policy.pageUrl() << '\n';
+  if (!policy.tokenRequired()) return;
+  if (options.tokenFile.empty() || ::isatty(STDOUT_FILENO) != 0) {
+    std::cout << policy.pageUrl() << "?token=" << policy.token() << '\n';
+  } else {
+    std::cout << policy.pageUrl() << "?token=TOKEN, TOKEN being the first line of "
+              << options.tokenFile << " (shown on a terminal only)\n";
+  }
+}
 
 }  // namespace
 
@@ -50,10 +67,14 @@ void addServeCommand(CLI::App& app, Session& session) {
       ->type_name("FILE");
   command->add_option("--lang", options->language, "The page's first language: en, fr, de or kt")
       ->type_name("L");
+  command->add_flag("--verbose,-v", options->verbose,
+                    "Log every request on stderr: method, target, status and time (a token in "
+                    "the target is shown as (hidden), headers are never shown)");
   addSetOption(*command, options->settings);
   command->callback([&session, options] {
     const auto listen = parseListenAddress(options->listen);
-    if (!listen) throw UsageError("--listen " + options->listen + ": write ADDRESS:PORT, e.g. 127.0.0.1:8094");
+    if (!listen)
+      throw UsageError("--listen " + options->listen + ": write ADDRESS:PORT, e.g. 127.0.0.1:8094");
     const bool loopback = isLoopback(listen->host);
     if (!loopback && !options->allowRemote) {
       throw UsageError("--listen " + options->listen +
@@ -65,6 +86,7 @@ void addServeCommand(CLI::App& app, Session& session) {
     server.language = options->language;
     server.view.global = session.options;
     server.view.settings = options->settings;
+    server.verbose = options->verbose;
     if (!options->tokenFile.empty()) {
       try {
         server.token = readTokenFile(options->tokenFile);
@@ -82,10 +104,7 @@ void addServeCommand(CLI::App& app, Session& session) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     WebServer web(std::move(server));
-    std::cout << web.policy().pageUrl() << '\n';
-    if (web.policy().tokenRequired() && options->tokenFile.empty()) {
-      std::cout << web.policy().pageUrl() << "?token=" << web.policy().token() << '\n';
-    }
+    printAddresses(web.policy(), *options);
     std::cout << std::flush;
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -1,6 +1,9 @@
 #include "WebServer.hpp"
 
+#include <iostream>
+
 #include "HttpServer.hpp"
+#include "RequestLog.hpp"
 #include "RequestRouter.hpp"
 
 namespace ddinspect::web {
@@ -20,7 +23,12 @@ WebServer::WebServer(ServerOptions options) : options_(std::move(options)) {
   policy_ =
       std::make_unique<AccessPolicy>(ListenAddress{options_.listen.host, port_}, options_.token);
   router_ = std::make_unique<RequestRouter>(*policy_, hostThread_, *view_, options_.language);
-  http_->start(*router_);
+  if (options_.verbose) {
+    log_ = std::make_unique<RequestLog>(*router_, std::cerr);
+    http_->start(*log_);
+  } else {
+    http_->start(*router_);
+  }
 }
 
 WebServer::~WebServer() {

@@ -16,6 +16,7 @@
 namespace ddinspect::web {
 
 class HttpServer;
+class RequestLog;
 class RequestRouter;
 
 struct ServerOptions {
@@ -26,12 +27,15 @@ struct ServerOptions {
   std::string language = "en";
   ViewOptions view;
   ServerLimits limits;
+  /// Log every request answered on stderr (RequestLog: no token is shown).
+  bool verbose = false;
 };
 
 class WebServer {
  public:
   /// Loads the component on the host thread, binds the address and starts serving. Raises
-  /// what preparing the host raises, and std::runtime_error when the address cannot be bound.
+  /// what preparing the host raises, and std::runtime_error when the address cannot be bound
+  /// (the message says why).
   explicit WebServer(ServerOptions options);
   /// Stops serving, lets the host finish the work handed to it, and ends the host on its
   /// thread.
@@ -49,6 +53,7 @@ class WebServer {
   std::unique_ptr<DeviceView> view_;  // made, used and destroyed on the host thread only
   std::unique_ptr<AccessPolicy> policy_;
   std::unique_ptr<RequestRouter> router_;
+  std::unique_ptr<RequestLog> log_;  // in front of the router, with --verbose
   std::unique_ptr<HttpServer> http_;
   std::uint16_t port_ = 0;
 };
