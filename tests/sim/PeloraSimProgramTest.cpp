@@ -18,6 +18,7 @@
 
 #include "BuiltFiles.hpp"
 #include "SimulatorSupport.hpp"
+#include "device/TelegramDecoding.hpp"
 
 namespace dd::testing {
 namespace {
@@ -236,7 +237,11 @@ TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
       {{"--no-tcp", "--no-udp"}, 2, "leave no HART-IP"},
       {{"--device-id", "16777216"}, 2, "device-id"},
       {{"--fault", "xmtr_specific_status_2"}, 2, "STATUS_BYTE=BITS"},
-      {{"--fault", "tag=1", "--hart-ip", "127.0.0.1:0"}, 1, "no status byte tag"},
+      {{"--fault", "tag=1", "--hart-ip", "127.0.0.1:0"}, 2, "--fault: there is no status byte tag"},
+      {{"--fault", "bogus=1", "--hart-ip", "127.0.0.1:0"}, 2, "no status byte bogus"},
+      {{"--polling-address", "64"}, 2, "--polling-address"},
+      {{"--device-revision", "256"}, 2, "--device-revision"},
+      {{"--factory-reset", "--hart-ip", "127.0.0.1:0"}, 2, "give it with --state"},
       {{"--frobnicate"}, 2, "frobnicate"},
       {{"--state", stateFile.string(), "--hart-ip", "127.0.0.1:0"},
        1,
@@ -255,6 +260,92 @@ TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
   const auto help = Program({"--help"}).finish();
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--state FILE"), std::string::npos);
+  for (const char* section : {"\nExit status:\n", "\nEnvironment:\n", "\nFiles:\n"}) {
+    EXPECT_NE(help.out.find(section), std::string::npos) << section;
+  }
+}
+
+TEST(PeloraSimProgramTest, SaysItsVersionAndWhatItSimulates) {
+  const auto version = Program({"--version"}).finish();
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_TRUE(version.out.starts_with("pelora-sim 1.")) << version.out;
+  EXPECT_NE(version.out.find(dd::built::kComponentFile), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("file version "), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("manufacturer 17, device type 152, device revision 1"),
+            std::string::npos)
+      << version.out;
+}
+
+// The start-state options put the device in the state the docs try, keep it in the state
+// file, and a factory reset puts everything but the device id back.
+TEST(PeloraSimProgramTest, StartsInTheStateAskedForAndKeepsIt) {
+  StateFolder folder;
+  auto arguments = stateArguments(folder.file());
+  arguments.insert(arguments.end(), {"--device-id", "4242", "--write-protect", "--device-revision",
+                                     "2", "--polling-address", "5"});
+  {
+    Program program(arguments);
+    const std::string banner = program.readUntil("ready");
+    EXPECT_NE(banner.find("unique address 11:98:001092, polling address 5\n"), std::string::npos)
+        << banner;
+    const auto tcp = portAfter(banner, "HART-IP TCP 127.0.0.1:");
+    ASSERT_NE(tcp, 0) << banner;
+    auto link = hart::openHartIpLink("127.0.0.1", tcp, hart::IpTransport::Tcp, quickLink());
+    ASSERT_TRUE(link) << link.error().message;
+    DeviceClient client(std::move(*link));
+    client.address = hart::Address::polling(5);
+    const auto identity = client.send("read_unique_identifier");
+    ASSERT_TRUE(identity) << identity.error().message;
+    EXPECT_EQ(replyValue(*identity, "transmitter_revision").value_or(Value()).number(), 2.0);
+    const auto refused = client.send("write_message", 0, {{"message", Value::String("NO")}});
+    ASSERT_TRUE(refused) << refused.error().message;
+    EXPECT_EQ(refused->status.responseCode, hart::response_code::kWriteProtected);
+    EXPECT_EQ(program.finish(SIGTERM).exitCode, 0);
+  }
+  const std::string kept = textOf(folder.file());
+  for (const char* member :
+       {"\"write_protect\": 1", "\"transmitter_revision\": 2", "\"polling_address\": 5"}) {
+    EXPECT_NE(kept.find(member), std::string::npos) << member << " in " << kept;
+  }
+
+  Program reset({"--hart-ip", "127.0.0.1:0", "--no-udp", "--state", folder.file().string(),
+                 "--factory-reset"});
+  const std::string banner = reset.readUntil("ready");
+  EXPECT_NE(banner.find("unique address 11:98:001092, polling address 0\n"), std::string::npos)
+      << banner;
+  EXPECT_EQ(reset.finish(SIGTERM).exitCode, 0);
+  const std::string factory = textOf(folder.file());
+  for (const char* member : {"\"write_protect\": 0", "\"transmitter_revision\": 1",
+                             "\"polling_address\": 0", "\"deviceId\": 4242"}) {
+    EXPECT_NE(factory.find(member), std::string::npos) << member << " in " << factory;
+  }
+}
+
+// --trace-wire: every telegram on stderr, one a line, each a frame as it went.
+TEST(PeloraSimProgramTest, TracesEveryTelegramAsAFrame) {
+  Program program({"--hart-ip", "127.0.0.1:0", "--no-udp", "--steady", "--trace-wire"});
+  auto client = clientOf(program);
+  ASSERT_TRUE(client.send("read_pv"));
+  const auto finished = program.finish(SIGTERM);
+  const auto received = linesWith(finished.err, "# received on HART-IP");
+  const auto sent = linesWith(finished.err, "# sent on HART-IP");
+  ASSERT_GE(received.size(), 3u) << finished.err;  // session initiate, command 0, command 1
+  ASSERT_EQ(sent.size(), received.size()) << finished.err;
+  int frames = 0;
+  for (const auto& lines : {received, sent}) {
+    for (const auto& line : lines) {
+      if (line.starts_with("#")) continue;  // a session message of HART-IP, bytes in a comment
+      const auto bytes = device::parseHexBytes(line.substr(0, line.find('#')));
+      ASSERT_TRUE(bytes) << line;
+      const auto frame = device::readTelegramFrame(*bytes);
+      EXPECT_TRUE(frame) << line;
+      ++frames;
+    }
+  }
+  EXPECT_EQ(frames, 4) << finished.err;  // command 0 and command 1, each asked and answered
+  EXPECT_NE(finished.err.find("82 91 98 12 D6 87 01 00 C9  # received on HART-IP"),
+            std::string::npos)
+      << finished.err;
 }
 
 // A state file the program could not write is an error at start, not at the first write.
