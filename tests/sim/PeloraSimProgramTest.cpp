@@ -308,6 +308,15 @@ TEST(PeloraSimProgramTest, StartsInTheStateAskedForAndKeepsIt) {
     EXPECT_NE(kept.find(member), std::string::npos) << member << " in " << kept;
   }
 
+  // Started again without the options, it starts as it was left, and leaves the file alone.
+  {
+    Program again(stateArguments(folder.file()));
+    const std::string banner = again.readUntil("ready");
+    EXPECT_NE(banner.find("polling address 5\n"), std::string::npos) << banner;
+    EXPECT_EQ(again.finish(SIGTERM).exitCode, 0);
+    EXPECT_EQ(textOf(folder.file()), kept);
+  }
+
   Program reset({"--hart-ip", "127.0.0.1:0", "--no-udp", "--state", folder.file().string(),
                  "--factory-reset"});
   const std::string banner = reset.readUntil("ready");

@@ -291,9 +291,12 @@ int main(int argc, char** argv) {
   app.add_flag("--trace-wire", options.traceWire,
                "Print every telegram received and sent on stderr, in hex, one a line, as "
                "ddinspect decode --stdin reads them back");
-  app.add_flag("--write-protect,!--no-write-protect", options.writeProtect,
-               "Start with write protect on (off); writes are then answered \"in write protect "
-               "mode\". Kept in the state file");
+  // Only a flag given sets the state: left out, the state file's stays.
+  app.add_flag_function(
+      "--write-protect,!--no-write-protect",
+      [&options](std::int64_t count) { options.writeProtect = count > 0; },
+      "Start with write protect on (off); writes are then answered \"in write protect mode\". "
+      "Kept in the state file");
   app.add_option("--device-revision", options.deviceRevision,
                  "Start as this device revision (command 0 answers it; the description is of "
                  "revision 1). Kept in the state file")
