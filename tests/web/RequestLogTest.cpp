@@ -43,6 +43,7 @@ TEST(RequestLogTest, EveryAnswerIsALineWithoutTheToken) {
     ddinspect::web::HttpResponse tooLarge(const ddinspect::web::HttpRequest&) override {
       return ddinspect::web::HttpResponse(http::status::payload_too_large, 11);
     }
+    bool carriesDocument(const ddinspect::web::HttpRequest&) const override { return false; }
   } answering;
   std::ostringstream lines;
   ddinspect::web::RequestLog log(answering, lines);

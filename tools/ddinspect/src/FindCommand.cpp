@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "BuildOptions.hpp"
 #include "Commands.hpp"
 #include "ItemKinds.hpp"
+#include "ItemViews.hpp"
+#include "Language.hpp"
+#include "Output.hpp"
 #include "hostmodel/Error.hpp"
 #include "hostmodel/ItemKind.hpp"
 

@@ -29,6 +29,9 @@ class RequestLog final : public RequestHandler {
 
   void handle(HttpRequest request, Respond respond) override;
   HttpResponse tooLarge(const HttpRequest& header) override;
+  bool carriesDocument(const HttpRequest& header) const override {
+    return next_.carriesDocument(header);
+  }
 
  private:
   void write(std::string_view method, std::string_view target, unsigned status, long long ms);
