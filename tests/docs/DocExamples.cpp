@@ -23,10 +23,14 @@ std::string withoutTrailingBlanks(std::string line) {
   return line;
 }
 
-// A line as it is compared: trailing blanks off, timestamps alike.
+// A line as it is compared: trailing blanks off, timestamps alike, and the host's object
+// handles ("#17893") alike: they count the objects the host made before, which any change
+// to what a command builds first moves.
 std::string comparable(const std::string& line) {
   static const std::regex kTimestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-  return std::regex_replace(withoutTrailingBlanks(line), kTimestamp, "<timestamp>");
+  static const std::regex kHandle(R"(#\d+)");
+  return std::regex_replace(
+      std::regex_replace(withoutTrailingBlanks(line), kTimestamp, "<timestamp>"), kHandle, "#N");
 }
 
 // A line "..." (indented or not) stands for any number of lines.

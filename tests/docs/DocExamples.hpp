@@ -5,10 +5,11 @@
 //
 // holds commands, each on a line that starts with "$ ", each followed by the output it
 // prints (stdout, then stderr). Blank lines at the end of an output are not part of it.
-// The output is compared line by line after two rules:
+// The output is compared line by line after three rules:
 //   - a line "..." (indented or not) stands for any number of lines (the docs leave out what
 //     does not matter);
-//   - a UTC timestamp (2026-12-13T05:56:51.896Z) matches any timestamp.
+//   - a UTC timestamp (2026-12-13T05:56:51.896Z) matches any timestamp;
+//   - a host object handle (#17893) matches any handle.
 // Trailing blanks of a line do not count.
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // How the docs' examples are read and compared: which blocks are checked, where a command's
-// output ends, and the two rules of the comparison.
+// output ends, and the rules of the comparison.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(DocExamplesTest, OnlyMarkedBlocksAreRead) {
   EXPECT_EQ(examples[2].file, "doc.md");
 }
 
-TEST(DocExamplesTest, OutputIsComparedLineByLineWithItsTwoRules) {
+TEST(DocExamplesTest, OutputIsComparedLineByLineWithItsRules) {
   const struct {
     const char* label;
     std::vector<std::string> expected;
@@ -58,6 +58,10 @@ TEST(DocExamplesTest, OutputIsComparedLineByLineWithItsTwoRules) {
       {"a timestamp matches any",
        {"2026-12-13T05:56:51.896Z  sensor_value=7.0000 pH"},
        "2027-01-02T10:11:12.013Z  sensor_value=7.0000 pH\n",
+       true},
+      {"an object handle matches any",
+       {"  1  m: CreateMethodContext(#893, \"m\") -> #17893"},
+       "  1  m: CreateMethodContext(#893, \"m\") -> #18911\n",
        true},
       {"but the rest of its line counts",
        {"2026-12-13T05:56:51.896Z  sensor_value=7.0000 pH"},
