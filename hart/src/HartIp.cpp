@@ -1,4 +1,4 @@
-// HART-IP version 1 messages to and from bytes, and the messages of a TCP stream.
+// HART-IP messages to and from bytes, and the messages of a TCP stream.
 
 #include "hart/HartIp.hpp"
 
@@ -83,8 +83,8 @@ Result<std::vector<std::uint8_t>> encodeMessage(const Message& message) {
   return out;
 }
 
-HeaderFault headerFault(const Header& header) {
-  if (header.version != kVersion) return HeaderFault::kOtherVersion;
+HeaderFault headerFault(const Header& header, std::uint8_t version) {
+  if (header.version != version) return HeaderFault::kOtherVersion;
   if (!knownType(static_cast<std::uint8_t>(header.type))) return HeaderFault::kUnknownType;
   if (!knownId(static_cast<std::uint8_t>(header.id))) return HeaderFault::kUnknownId;
   return HeaderFault::kNone;
@@ -103,8 +103,9 @@ Result<Header> decodeHeader(std::span<const std::uint8_t> bytes, HeaderCheck che
       .sequence = readU16(bytes.subspan(4)),
       .byteCount = readU16(bytes.subspan(6)),
   };
-  if (check == HeaderCheck::kVersion1Only) {
-    switch (headerFault(header)) {
+  if (check != HeaderCheck::kFrameOnly) {
+    const bool either = check == HeaderCheck::kKnownVersions && header.version == kSecureVersion;
+    switch (headerFault(header, either ? kSecureVersion : kVersion)) {
       case HeaderFault::kOtherVersion:
         return makeError(Errc::kBadMessage, "version " + std::to_string(bytes[0]) +
                                                 " is not supported (version 1 only)");

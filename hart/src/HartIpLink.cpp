@@ -1,10 +1,13 @@
-// The HART-IP client: one session over TCP or UDP. Every wait runs the link's own io_context
-// to a deadline, so that a silent or vanished peer costs a timeout, never a hang.
+// The HART-IP client: one session over TCP or UDP, in the clear (version 1) or inside TLS
+// (version 2). Every wait runs the link's own io_context to a deadline, so that a silent or
+// vanished peer costs a timeout, never a hang; the TLS handshake's too, as TLS works on
+// bytes the link carries.
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -25,6 +28,7 @@
 #include <asio/write.hpp>
 
 #include "Deadline.hpp"
+#include "TlsChannel.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 
@@ -62,12 +66,15 @@ bool retryable(Errc code) {
 class HartIpLink final : public Link {
  public:
   HartIpLink(asio::ip::address address, std::uint16_t port, IpTransport transport,
-             LinkOptions options, std::string description)
+             LinkOptions options, std::string description,
+             std::shared_ptr<const detail::TlsContext> tlsContext)
       : address_(address),
         port_(port),
         transport_(transport),
         options_(std::move(options)),
         description_(std::move(description)),
+        tlsContext_(std::move(tlsContext)),
+        reader_(readerCheck()),
         inactivity_(options_.inactivityTimer) {
     if (options_.keepSessionAlive)
       keeper_ = std::thread([this] { keepAliveWhileIdle(keeperStop_); });
@@ -109,6 +116,8 @@ class HartIpLink final : public Link {
   }
 
   std::string describe() const override { return description_; }
+
+  bool secure() const override { return tlsContext_ && !fellBack_; }
 
  private:
   // Runs `attempt` once and again after each failure that a new try may cure, at most
@@ -187,15 +196,100 @@ class HartIpLink final : public Link {
     }
   }
 
-  // Ends the session with a session close, and drops the connection.
+  // Ends the session with a session close (and TLS with its close_notify), and drops the
+  // connection.
   void closeSession() {
     if (session_) {
       // Best effort: the session ends with the connection or its timer if this is lost.
       const auto timeout =
           std::min<std::chrono::milliseconds>(options_.replyTimeout, kCloseTimeout);
       (void)exchange(ip::MessageId::SessionClose, {}, Clock::now() + timeout);
+      if (tls_ && tls_->established() && tcp_.is_open()) {
+        tls_->shutdown();
+        (void)sendRaw(tls_->takeOutgoing(), Clock::now() + timeout);
+      }
     }
     dropConnection();
+  }
+
+  ip::HeaderCheck readerCheck() const {
+    return tlsContext_ ? ip::HeaderCheck::kKnownVersions : ip::HeaderCheck::kVersion1Only;
+  }
+
+  std::uint8_t version() const { return secure() ? ip::kSecureVersion : ip::kVersion; }
+
+  void notice(const std::string& line) const {
+    if (options_.notice) {
+      options_.notice(line);
+    } else {
+      std::cerr << line << std::endl;
+    }
+  }
+
+  // Runs the TLS handshake on the open connection, to the deadline.
+  Status handshake(Clock::time_point deadline) {
+    tls_ = std::make_unique<detail::TlsChannel>(tlsContext_);
+    // Bytes that came after the initiate's answer belong to TLS.
+    tls_->received(reader_.takePending());
+    const std::string identity = tlsContext_->clientKey().identity();
+    for (;;) {
+      const auto progress = tls_->handshake();
+      if (auto sent = sendRaw(tls_->takeOutgoing(), deadline); !sent)
+        return handshakeError(sent.error());
+      if (progress == detail::TlsChannel::Progress::kDone) return Done{};
+      if (progress == detail::TlsChannel::Progress::kFailed) {
+        switch (tls_->fault()) {
+          case detail::TlsFault::kUnknownIdentity:
+            return makeError(Errc::kRefused, description_ + ": the server knows no identity \"" +
+                                                 identity + "\" (TLS handshake refused)");
+          case detail::TlsFault::kWrongKey:
+            return makeError(Errc::kRefused,
+                             description_ + ": the server refused the key of identity \"" +
+                                 identity +
+                                 "\": the two sides' keys differ (TLS handshake failed)");
+          default:
+            return makeError(Errc::kRefused, description_ + ": the TLS handshake failed");
+        }
+      }
+      const auto received = readSome(tcp_, deadline);
+      if (!received) return handshakeError(received.error());
+      tls_->received(std::span(buffer_).first(*received));
+    }
+  }
+
+  Error handshakeError(const Error& error) const {
+    switch (error.code) {
+      case Errc::kTimeout:
+        return makeError(Errc::kTimeout, description_ +
+                                             ": the TLS handshake did not finish within " +
+                                             std::to_string(options_.replyTimeout.count()) + " ms");
+      case Errc::kClosed:
+        return makeError(Errc::kClosed, description_ +
+                                            ": the server closed the connection during the TLS "
+                                            "handshake");
+      default:
+        return error;
+    }
+  }
+
+  // The answer to a version 2 initiate from a server that serves version 1 only: a fallback
+  // when the user allows it, else an error that says how to allow it.
+  Status version1Only(const ip::Message& answer) {
+    const std::string why = answer.header.status == ip::status::kSuccess
+                                ? "it answered in version 1"
+                                : ip::statusText(answer.header.status);
+    if (!options_.secure->fallbackToVersion1) {
+      return makeError(Errc::kRefused,
+                       description_ + ": the server serves HART-IP version 1 only (" + why +
+                           "), without security; add fallback=v1 to the URL to talk to it in the "
+                           "clear");
+    }
+    notice(description_ + ": the server serves HART-IP version 1 only (" + why +
+           "); falling back to an insecure version 1 session, as fallback=v1 allows");
+    dropConnection();
+    fellBack_ = true;
+    reader_ = ip::MessageReader{readerCheck()};
+    return ensureSession();
   }
 
   // Makes the connection and the session unless they are there and fresh.
@@ -209,10 +303,32 @@ class HartIpLink final : public Link {
     const auto body = ip::encodeSessionInitiate(
         {.masterType = static_cast<std::uint8_t>(options_.primaryMaster ? 1 : 0),
          .inactivityTimerMs = timer});
-    auto answer =
-        exchange(ip::MessageId::SessionInitiate, body, Clock::now() + options_.replyTimeout);
-    if (!answer) return answer.error();
+    const auto deadline = Clock::now() + options_.replyTimeout;
+    const bool handshakeFirst = secure() && options_.secure->handshakeFirst;
+    if (handshakeFirst) {
+      if (auto shaken = handshake(deadline); !shaken) return shaken.error();
+    }
+    auto answer = exchange(ip::MessageId::SessionInitiate, body, deadline);
+    if (!answer) {
+      // A server that requires secure sessions leaves a version 1 initiate unanswered.
+      if (answer.error().code == Errc::kTimeout && !secure()) {
+        return makeError(Errc::kTimeout, answer.error().message +
+                                             " to the session initiate: the server may require a "
+                                             "secure session (hart-ips:// with a key)");
+      }
+      return answer.error();
+    }
+    if (secure() && !handshakeFirst && answer->header.version != ip::kSecureVersion &&
+        answer->header.type != ip::MessageType::Error &&
+        answer->header.type != ip::MessageType::Nak) {
+      return version1Only(*answer);
+    }
     if (auto refused = refusal(*answer, "session initiate", true)) return *refused;
+    if (secure() && !handshakeFirst) {
+      if (auto shaken = handshake(Clock::now() + options_.replyTimeout); !shaken) {
+        return shaken.error();
+      }
+    }
     // The server may have set another timer (status "set to nearest"); its answer says which.
     const auto granted = ip::decodeSessionInitiate(answer->body);
     inactivity_ = std::chrono::milliseconds(granted ? granted->inactivityTimerMs : timer);
@@ -256,12 +372,14 @@ class HartIpLink final : public Link {
     session_ = false;
     tcp_.close(ignored);
     udp_.close(ignored);
-    reader_ = ip::MessageReader{};
+    tls_.reset();
+    reader_ = ip::MessageReader{readerCheck()};
   }
 
   // Sends a request with the next sequence number and waits for its response.
   Result<ip::Message> exchange(ip::MessageId id, Bytes body, Clock::time_point deadline) {
     ip::Message request;
+    request.header.version = version();
     request.header.type = ip::MessageType::Request;
     request.header.id = id;
     request.header.sequence = ++sequence_;
@@ -273,7 +391,24 @@ class HartIpLink final : public Link {
     return awaitResponse(id, sequence_, deadline);
   }
 
+  // Sends a message, inside TLS when the session is.
   Status send(const Bytes& bytes, Clock::time_point deadline) {
+    if (tls_ && tls_->established()) {
+      if (auto sealed = tls_->write(bytes); !sealed) return protocolError(sealed.error());
+      if (auto sent = sendRaw(tls_->takeOutgoing(), deadline); !sent) return sent.error();
+    } else if (auto sent = sendRaw(bytes, deadline); !sent) {
+      return sent.error();
+    }
+    if (options_.tap) options_.tap(Direction::Sent, bytes);
+    return Done{};
+  }
+
+  Error protocolError(const Error& error) const {
+    return makeError(error.code, description_ + ": " + error.message);
+  }
+
+  Status sendRaw(const Bytes& bytes, Clock::time_point deadline) {
+    if (bytes.empty()) return Done{};
     std::error_code result = asio::error::would_block;
     std::error_code ignored;
     const auto done = [&](std::error_code ec, std::size_t) { result = ec; };
@@ -286,7 +421,6 @@ class HartIpLink final : public Link {
     }
     if (result == asio::error::operation_aborted) return timeout();
     if (result) return ioError("cannot send", result);
-    if (options_.tap) options_.tap(Direction::Sent, bytes);
     return Done{};
   }
 
@@ -339,6 +473,7 @@ class HartIpLink final : public Link {
 
   Result<ip::Message> receiveTcp(Clock::time_point deadline) {
     for (;;) {
+      if (tlsFailure_ && !reader_.pending()) return protocolError(*std::exchange(tlsFailure_, {}));
       if (auto next = reader_.next()) {
         if (!*next) {
           return makeError(Errc::kBadMessage,
@@ -352,6 +487,16 @@ class HartIpLink final : public Link {
       }
       const auto received = readSome(tcp_, deadline);
       if (!received) return received.error();
+      if (tls_ && tls_->established()) {
+        tls_->received(std::span(buffer_).first(*received));
+        Bytes plain;
+        const auto opened = tls_->read(plain);
+        reader_.feed(plain);
+        // Messages that came before a failure are still answers.
+        if (!opened && !reader_.pending()) return protocolError(opened.error());
+        if (!opened) tlsFailure_ = opened.error();
+        continue;
+      }
       reader_.feed(std::span(buffer_).first(*received));
     }
   }
@@ -399,12 +544,20 @@ class HartIpLink final : public Link {
   const IpTransport transport_;
   const LinkOptions options_;
   const std::string description_;
+  // Set for secure sessions.
+  const std::shared_ptr<const detail::TlsContext> tlsContext_;
 
   asio::io_context io_{1};
   tcp::socket tcp_{io_};
   udp::socket udp_{io_};
   ip::MessageReader reader_;
   Bytes buffer_ = Bytes(ip::kMaxMessageSize);
+  // The TLS session of the connection, once its handshake began.
+  std::unique_ptr<detail::TlsChannel> tls_;
+  // A TLS failure that came after messages still to be read.
+  std::optional<Error> tlsFailure_;
+  // The server serves version 1 only and the user allowed that.
+  bool fellBack_ = false;
 
   bool session_ = false;
   std::chrono::milliseconds inactivity_;
@@ -424,9 +577,19 @@ Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint1
                                              IpTransport transport, LinkOptions options) {
   const std::string kind = transport == IpTransport::Tcp ? "tcp" : "udp";
   const bool bracket = host.find(':') != std::string::npos;
-  std::string description =
-      "hart-ip " + kind + " " + (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
+  std::string description = std::string(options.secure ? "hart-ips " : "hart-ip ") + kind + " " +
+                            (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
   if (port == 0) return makeError(Errc::kBadAddress, description + ": port 0 cannot be reached");
+  std::shared_ptr<const detail::TlsContext> tlsContext;
+  if (options.secure) {
+    if (transport != IpTransport::Tcp) {
+      return makeError(Errc::kBadAddress, description + ": secure sessions run over TCP only");
+    }
+    auto context = detail::TlsContext::client(options.secure->key, options.secure->encoding);
+    if (!context)
+      return makeError(context.error().code, description + ": " + context.error().message);
+    tlsContext = std::move(*context);
+  }
 
   std::error_code ec;
   auto address = asio::ip::make_address(host, ec);
@@ -442,7 +605,7 @@ Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint1
     address = found.begin()->endpoint().address();
   }
   return std::unique_ptr<Link>(std::make_unique<HartIpLink>(
-      address, port, transport, std::move(options), std::move(description)));
+      address, port, transport, std::move(options), std::move(description), std::move(tlsContext)));
 }
 
 }  // namespace dd::hart

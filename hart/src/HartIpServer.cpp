@@ -4,6 +4,9 @@
 // in a shared core, so that a handler still queued when the server object is gone finds it
 // stopped instead of freed.
 //
+// With keys, a TCP connection whose version 2 session initiate was answered turns into a
+// TLS session: its bytes go through TLS, and its messages carry version 2.
+//
 // No peer can hold the server: sessions and connections are counted per client address, a
 // full session table makes room by the rules of HartIpServerOptions, a connection without a
 // session must start one soon, and a peer that does not read its answers is not read from
@@ -36,6 +39,7 @@
 #include <asio/write.hpp>
 
 #include "GuardedHandler.hpp"
+#include "TlsChannel.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Servers.hpp"
 
@@ -86,6 +90,10 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   /// The answer to a message whose header version 1 does not define; none for a message
   /// that is no request.
   std::optional<ip::Message> answerFault(const ip::Message& message, ip::HeaderFault fault) const;
+  /// TLS for secure sessions; null when the server has no keys.
+  const std::shared_ptr<const detail::TlsContext>& tls() const { return tls_; }
+  /// Whether a version 1 message outside TLS goes unanswered.
+  bool refusesVersion1() const { return tls_ && options_.requireSecure; }
   void sessionStarted() { ++sessions_; }
   void sessionEnded() { --sessions_; }
   void forget(const std::shared_ptr<TcpPeer>& peer) { tcpPeers_.erase(peer); }
@@ -121,6 +129,7 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   tcp::acceptor acceptor_{io_};
   asio::steady_timer acceptPause_{io_};
   udp::socket udp_{io_};
+  std::shared_ptr<const detail::TlsContext> tls_;
   udp::endpoint sender_;
   Bytes datagram_ = Bytes(ip::kMaxMessageSize);
   std::uint16_t tcpPort_ = 0;
@@ -180,7 +189,20 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
       close();
       return;
     }
-    reader_.feed(std::span(buffer_).first(size));
+    const auto bytes = std::span<const std::uint8_t>(buffer_).first(size);
+    if (tls_) {
+      fromTls(bytes);
+    } else {
+      reader_.feed(bytes);
+      takeMessages();
+    }
+    if (closing_ || closed_) return;
+    // A peer that does not read its answers is not read from: what it sends waits in its
+    // socket, and the server holds no more than one read's answers for it.
+    if (writes_.empty()) read();
+  }
+
+  void takeMessages() {
     while (auto next = reader_.next()) {
       // A header without a usable byte count leaves no way to find the next message.
       if (!*next) {
@@ -188,11 +210,44 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
         return;
       }
       handle(next->value());
-      if (closing_) return;
+      if (closing_ || closed_) return;
+      // The initiate of a secure session was answered: what follows it is TLS.
+      if (tls_ && !tls_->established()) {
+        fromTls(reader_.takePending());
+        return;
+      }
     }
-    // A peer that does not read its answers is not read from: what it sends waits in its
-    // socket, and the server holds no more than one read's answers for it.
-    if (writes_.empty()) read();
+  }
+
+  // Bytes of the TLS session: the handshake, then records that hold messages.
+  void fromTls(std::span<const std::uint8_t> bytes) {
+    tls_->received(bytes);
+    if (!tls_->established()) {
+      const auto progress = tls_->handshake();
+      writeRaw(tls_->takeOutgoing());
+      if (progress == detail::TlsChannel::Progress::kFailed) {
+        finish();
+        return;
+      }
+      if (progress == detail::TlsChannel::Progress::kWantsMore) return;
+      // The session's own timer runs from the end of the handshake.
+      arm(inactivity_);
+    }
+    Bytes plain;
+    const auto opened = tls_->read(plain);
+    reader_.feed(plain);
+    takeMessages();
+    if (!opened && !closed_) {
+      // A broken record, an alert or the peer's close_notify: TLS's answer, if any, and done.
+      writeRaw(tls_->takeOutgoing());
+      finish();
+    }
+  }
+
+  // No more requests are read; the connection closes when its answers are written.
+  void finish() {
+    closing_ = true;
+    if (writes_.empty()) close();
   }
 
   void handle(const ip::Message& request) {
@@ -201,14 +256,25 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     if (auto bytes = ip::encodeMessage(request)) core->tap(Direction::Received, *bytes);
     lastHeard_ = Clock::now();
 
+    // Outside TLS a version 2 initiate opens a secure session where the server has keys; a
+    // server that requires one leaves everything else there unanswered.
+    const bool opensSecure = !tls_ && !inSession_ && core->tls() &&
+                             request.header.version == ip::kSecureVersion &&
+                             request.header.id == ip::MessageId::SessionInitiate;
+    if (!tls_ && !opensSecure && core->refusesVersion1()) return;
+    const std::uint8_t version = tls_ || opensSecure ? ip::kSecureVersion : ip::kVersion;
+
     Answer answer;
-    if (const auto fault = ip::headerFault(request.header); fault != ip::HeaderFault::kNone) {
+    if (const auto fault = ip::headerFault(request.header, version);
+        fault != ip::HeaderFault::kNone) {
       answer.response = core->answerFault(request, fault);
     } else if (request.header.type == ip::MessageType::Request) {
       answer = core->answer(request, inSession_, false, address_);
     } else {
       return;
     }
+    // Inside a secure session every answer carries version 2.
+    if (answer.response && version == ip::kSecureVersion) answer.response->header.version = version;
     switch (answer.effect) {
       case SessionEffect::kStart:
         inSession_ = true;
@@ -231,13 +297,36 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     if (answer.response) {
       if (auto bytes = ip::encodeMessage(*answer.response)) {
         core->tap(Direction::Sent, *bytes);
-        write(std::move(*bytes));
+        send(*bytes);
       }
+    }
+    if (opensSecure && answer.effect == SessionEffect::kStart) {
+      // The handshake must finish as soon as a session must start.
+      tls_ = std::make_unique<detail::TlsChannel>(core->tls());
+      arm(core->options().minInactivity);
+    }
+    if (closing_ && tls_ && tls_->established()) {
+      tls_->shutdown();
+      writeRaw(tls_->takeOutgoing());
     }
     if (closing_ && writes_.empty()) close();
   }
 
-  void write(Bytes bytes) {
+  // Sends a message, inside TLS when the session is.
+  void send(const Bytes& bytes) {
+    if (!tls_ || !tls_->established()) {
+      writeRaw(bytes);
+      return;
+    }
+    if (!tls_->write(bytes)) {
+      closing_ = true;
+      return;
+    }
+    writeRaw(tls_->takeOutgoing());
+  }
+
+  void writeRaw(Bytes bytes) {
+    if (bytes.empty()) return;
     writes_.push_back(std::move(bytes));
     if (writes_.size() == 1) writeNext();
   }
@@ -276,6 +365,8 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
   ip::MessageReader reader_{ip::HeaderCheck::kFrameOnly};
   std::array<std::uint8_t, 4096> buffer_{};
   std::deque<Bytes> writes_;
+  // The TLS session, from the answer to a version 2 initiate.
+  std::unique_ptr<detail::TlsChannel> tls_;
   Milliseconds inactivity_{};
   Clock::time_point lastHeard_ = Clock::now();
   bool inSession_ = false;
@@ -293,6 +384,17 @@ Status ServerCore::listen() {
   }
   if (!options_.tcp && !options_.udp) {
     return makeError(Errc::kBadAddress, "HART-IP server: neither TCP nor UDP is served");
+  }
+  if (options_.requireSecure && options_.keys.empty()) {
+    return makeError(Errc::kBadAddress,
+                     "HART-IP server: secure sessions are required, but no "
+                     "key is given");
+  }
+  if (!options_.keys.empty()) {
+    auto context = detail::TlsContext::server(options_.keys, options_.keyEncoding);
+    if (!context)
+      return makeError(context.error().code, "HART-IP server: " + context.error().message);
+    tls_ = std::move(*context);
   }
   const auto where = [&](std::uint16_t port) {
     return options_.address + " port " + std::to_string(port);
@@ -558,6 +660,9 @@ void ServerCore::onDatagram(std::size_t size) {
   // turn this server on a third party. No answer is longer than the datagram it answers.
   const auto request = ip::decodeMessage(bytes, ip::HeaderCheck::kFrameOnly);
   if (!request) return;
+  // Secure sessions run over TCP only: a server that requires them leaves version 1 here
+  // unanswered too.
+  if (refusesVersion1() && request->header.version == ip::kVersion) return;
   const udp::endpoint peer = sender_;
   if (const auto fault = ip::headerFault(request->header); fault != ip::HeaderFault::kNone) {
     if (auto answer = answerFault(*request, fault)) sendUdp(peer, *answer);

@@ -1,7 +1,9 @@
 #pragma once
-// HART-IP version 1 messages: an 8-byte header, then a body.
+// HART-IP messages: an 8-byte header, then a body. Version 1 travels in the clear; version 2
+// opens with a session initiate in the clear, after which every message of the session
+// travels inside TLS (see PreSharedKey.hpp).
 //
-// Header: version (1), message type, message id, status, sequence number (2 bytes), byte
+// Header: version (1 or 2), message type, message id, status, sequence number (2 bytes), byte
 // count (2 bytes, the whole message with its header); numbers big-endian.
 
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hart/Result.hpp"
@@ -16,6 +19,8 @@
 namespace dd::hart::ip {
 
 inline constexpr std::uint8_t kVersion = 1;
+/// The version of secure sessions.
+inline constexpr std::uint8_t kSecureVersion = 2;
 inline constexpr std::size_t kHeaderSize = 8;
 /// The largest message, header included: its byte count has 16 bits.
 inline constexpr std::size_t kMaxMessageSize = 65535;
@@ -83,11 +88,14 @@ enum class HeaderCheck : std::uint8_t {
   /// Frames the message by its byte count and leaves the header to the caller, who answers
   /// it (a server). `headerFault` says what is wrong with it.
   kFrameOnly,
+  /// Refuses what neither version 1 nor version 2 defines, and leaves the version to the
+  /// caller (a client of secure sessions, whose initiate a version 1 server answers).
+  kKnownVersions,
 };
 
-/// What makes a framed header one that version 1 does not define.
+/// What makes a framed header one that `version` does not define.
 enum class HeaderFault : std::uint8_t { kNone, kOtherVersion, kUnknownType, kUnknownId };
-HeaderFault headerFault(const Header& header);
+HeaderFault headerFault(const Header& header, std::uint8_t version = kVersion);
 
 /// Reads a header from the first 8 bytes. Fails for fewer bytes or a byte count below 8 (no
 /// way to find the message's end); with kVersion1Only also for a version other than 1 or an
@@ -108,6 +116,9 @@ class MessageReader {
   /// reader cannot find the next message after it), or nullopt while more bytes are needed.
   std::optional<Result<Message>> next();
   std::size_t pending() const noexcept { return buffer_.size(); }
+  /// The bytes not yet taken as messages, taken out (a stream that turns into TLS after its
+  /// session initiate hands them to TLS).
+  std::vector<std::uint8_t> takePending() { return std::exchange(buffer_, {}); }
 
  private:
   HeaderCheck check_;

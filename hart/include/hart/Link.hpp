@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "hart/Frame.hpp"
+#include "hart/PreSharedKey.hpp"
 #include "hart/Result.hpp"
 
 namespace dd::hart {
@@ -24,6 +26,21 @@ enum class Direction : std::uint8_t { Sent, Received };
 using Tap = std::function<void(Direction, std::span<const std::uint8_t>)>;
 
 enum class IpTransport : std::uint8_t { Tcp, Udp };
+
+/// A secure HART-IP session (version 2): the session initiate in the clear, then a TLS 1.2
+/// handshake with a pre-shared key on the same connection, then every message inside TLS.
+/// TCP only.
+struct SecureSessionOptions {
+  PreSharedKey key;
+  PskEncoding encoding = PskEncoding::kKeyBytes;
+  /// A server that serves version 1 only (it answers the version 2 initiate with "security
+  /// not initialized" or "version not supported") is talked to in version 1, in the clear,
+  /// on a new connection, after a notice says so. Off, the link fails and says why.
+  bool fallbackToVersion1 = false;
+  /// The handshake begins on connecting and the session initiate goes inside TLS: for a
+  /// peer that is a plain TLS server (a test's TLS tool), not for HART-IP servers.
+  bool handshakeFirst = false;
+};
 
 struct LinkOptions {
   /// How long to wait for a reply to one try.
@@ -40,6 +57,11 @@ struct LinkOptions {
   bool keepSessionAlive = true;
   /// Serial: preambles sent before each request.
   std::size_t preambles = 5;
+  /// HART-IP over TCP: a secure session with this key, in place of a version 1 session.
+  std::optional<SecureSessionOptions> secure;
+  /// Where the link tells the user something they should know that is no error (a
+  /// fallback to an insecure session); standard error when empty.
+  std::function<void(const std::string&)> notice;
   /// Optional: sees the bytes that go over the link. On HART-IP it may be called from the
   /// link's keep-alive thread, never at the same time as another call of the link.
   Tap tap;
@@ -58,13 +80,15 @@ class Link {
   /// Ends the session (HART-IP session close, sent for every session the link opened) and
   /// releases the connection or port; a later transact opens them again.
   virtual void close() = 0;
-  /// "hart-ip tcp 127.0.0.1:5094", "serial /dev/ttyUSB0".
+  /// "hart-ip tcp 127.0.0.1:5094", "hart-ips tcp 127.0.0.1:5094", "serial /dev/ttyUSB0".
   virtual std::string describe() const = 0;
+  /// Whether the session the link holds, or will open, is inside TLS.
+  virtual bool secure() const { return false; }
 };
 
 /// A HART-IP client. The connection and the session are made on first use and again after
-/// the peer closed them; the session's inactivity timer is kept alive by every request, and
-/// by keep-alives while the host is idle.
+/// the peer closed them (with `options.secure`, a secure session over TCP); the session's
+/// inactivity timer is kept alive by every request, and by keep-alives while the host is idle.
 Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint16_t port,
                                              IpTransport transport, LinkOptions options = {});
 

@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <asio/io_context.hpp>
 
 #include "hart/Frame.hpp"
 #include "hart/Link.hpp"
+#include "hart/PreSharedKey.hpp"
 #include "hart/Result.hpp"
 
 namespace dd::hart {
@@ -50,7 +52,18 @@ struct HartIpServerOptions {
   /// peer that went away frees its session within two minutes.
   std::chrono::milliseconds minInactivity{1000};
   std::chrono::milliseconds maxInactivity{120000};
-  /// Optional: sees every message received and sent.
+  /// Secure sessions over TCP (version 2: the session initiate in the clear, then a TLS 1.2
+  /// handshake with a pre-shared key, then every message inside TLS), with these keys. A
+  /// session counts from its initiate, and its handshake must finish within `minInactivity`
+  /// of it. Without keys, a version 2 initiate is answered "security not initialized"; so it
+  /// is over UDP.
+  std::vector<PreSharedKey> keys;
+  PskEncoding keyEncoding = PskEncoding::kKeyBytes;
+  /// With keys: a version 1 message outside TLS gets no answer, as from a device locked to
+  /// secure sessions (its client times out).
+  bool requireSecure = false;
+  /// Optional: sees every message received and sent (inside TLS: the messages, not the
+  /// records).
   Tap tap;
 };
 
