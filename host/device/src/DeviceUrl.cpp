@@ -8,10 +8,12 @@ namespace dd::device {
 namespace {
 
 constexpr std::string_view kHartIp = "hart-ip://";
+constexpr std::string_view kHartIps = "hart-ips://";
 constexpr std::string_view kHartIpUdp = "hart-ip+udp://";
 constexpr std::string_view kSerial = "serial:";
 constexpr std::string_view kForms =
-    "write hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT] or serial:PATH, with options "
+    "write hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
+    "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH, with options "
     "?address=N&timeout=MS&retries=N&master=secondary";
 
 hart::Error badUrl(std::string_view text, const std::string& why) {
@@ -33,6 +35,10 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
   if (text.starts_with(kHartIpUdp)) {
     url.kind = DeviceUrl::Kind::HartIpUdp;
     rest = text.substr(kHartIpUdp.size());
+  } else if (text.starts_with(kHartIps)) {
+    url.kind = DeviceUrl::Kind::HartIpTcp;
+    url.secure.emplace();
+    rest = text.substr(kHartIps.size());
   } else if (text.starts_with(kHartIp)) {
     url.kind = DeviceUrl::Kind::HartIpTcp;
     rest = text.substr(kHartIp.size());
@@ -99,9 +105,40 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
         return badUrl(text, "master must be primary or secondary");
       }
       url.link.primaryMaster = value == "primary";
+    } else if (key == "identity" || key == "key-file" || key == "fallback" ||
+               key == "key-encoding") {
+      if (!url.secure) {
+        return badUrl(text, std::string(key) + " belongs to secure sessions: write hart-ips://");
+      }
+      if (key == "identity") {
+        if (auto fault = hart::identityFault(value); !fault.empty()) return badUrl(text, fault);
+        url.secure->identity = std::string(value);
+      } else if (key == "key-file") {
+        if (value.empty()) return badUrl(text, "key-file needs a path");
+        url.secure->keyFile = std::string(value);
+      } else if (key == "fallback") {
+        if (value != "v1" && value != "none") return badUrl(text, "fallback must be v1 or none");
+        url.secure->fallbackToVersion1 = value == "v1";
+      } else {
+        if (value != "bytes" && value != "hex-text") {
+          return badUrl(text, "key-encoding must be bytes or hex-text");
+        }
+        url.secure->encoding =
+            value == "bytes" ? hart::PskEncoding::kKeyBytes : hart::PskEncoding::kHexText;
+      }
+    } else if (key == "key") {
+      // A key on the command line shows in ps and in the shell's history.
+      return hart::makeError(hart::Errc::kBadAddress,
+                             "a key is never written in the URL (it would show in ps and in "
+                             "logs): put its hex in a file of mode 0600 and give key-file=PATH, "
+                             "or set " +
+                                 std::string(kKeyVariable));
     } else {
       return badUrl(text, "unknown option \"" + std::string(key) + "\"");
     }
+  }
+  if (url.secure && url.secure->identity.empty()) {
+    return badUrl(text, "a secure session needs identity=ID");
   }
   return url;
 }
@@ -109,6 +146,16 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
 hart::Result<std::unique_ptr<hart::Link>> openLink(const DeviceUrl& url, hart::Tap tap) {
   auto options = url.link;
   options.tap = std::move(tap);
+  if (url.secure) {
+    auto key = url.secure->keyFile.empty()
+                   ? hart::readClientKeyVariable(kKeyVariable, url.secure->identity)
+                   : hart::readClientKeyFile(url.secure->keyFile, url.secure->identity);
+    if (!key) return key.error();
+    options.secure =
+        hart::SecureSessionOptions{.key = std::move(*key),
+                                   .encoding = url.secure->encoding,
+                                   .fallbackToVersion1 = url.secure->fallbackToVersion1};
+  }
   switch (url.kind) {
     case DeviceUrl::Kind::Serial:
       return hart::openSerialLink(url.host, options);

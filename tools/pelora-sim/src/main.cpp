@@ -14,6 +14,7 @@
 #include "ProgramVersion.hpp"
 #include "SimulatedDevice.hpp"
 #include "hart/Endpoint.hpp"
+#include "hart/PreSharedKey.hpp"
 #include "hart/Servers.hpp"
 #include "hart/WireTrace.hpp"
 #include "host/ComponentLocation.hpp"
@@ -33,6 +34,9 @@ struct Options {
   bool steady = false;
   std::vector<std::string> faults;
   std::size_t maxSessions = 8;
+  std::string pskFile;
+  bool requireSecure = false;
+  std::string pskEncoding = "bytes";
   bool verbose = false;
   bool traceWire = false;
   // The state at start, over the state file's.
@@ -150,6 +154,15 @@ int run(const Options& options) {
     ipOptions.tcp = !options.noTcp;
     ipOptions.udp = !options.noUdp;
     ipOptions.maxSessions = options.maxSessions;
+    if (!options.pskFile.empty()) {
+      auto keys = dd::hart::readServerKeyFile(options.pskFile);
+      if (!keys) throw std::runtime_error("--psk-file: " + keys.error().message);
+      ipOptions.keys = std::move(*keys);
+      ipOptions.keyEncoding = options.pskEncoding == "hex-text" ? dd::hart::PskEncoding::kHexText
+                                                                : dd::hart::PskEncoding::kKeyBytes;
+      ipOptions.requireSecure = options.requireSecure;
+    }
+    const std::size_t slots = ipOptions.keys.size();
     if (options.traceWire) {
       ipOptions.tap = dd::hart::traceTap(dd::hart::TraceFraming::HartIp,
                                          dd::hart::TraceSide::Device, "HART-IP", writeTraceLine);
@@ -159,7 +172,12 @@ int run(const Options& options) {
       throw std::runtime_error("HART-IP on " + options.hartIp + ": " + opened.error().message);
     ipServer = std::move(*opened);
     if (ipServer->tcpPort() != 0) {
-      std::cout << "HART-IP TCP " << address << ':' << ipServer->tcpPort() << '\n';
+      std::cout << "HART-IP TCP " << address << ':' << ipServer->tcpPort();
+      if (slots != 0) {
+        std::cout << (options.requireSecure ? ", secure sessions only" : ", secure sessions too")
+                  << " (TLS with " << slots << (slots == 1 ? " key)" : " keys)");
+      }
+      std::cout << '\n';
     }
     if (ipServer->udpPort() != 0) {
       std::cout << "HART-IP UDP " << address << ':' << ipServer->udpPort() << '\n';
@@ -241,6 +259,9 @@ constexpr const char* kHelpFooter =
     "                         (default /usr/local/share:/usr/share)\n"
     "\n"
     "Files:\n"
+    "  --psk-file FILE        the keys of secure sessions, one slot a line: IDENTITY KEY-HEX\n"
+    "                         ('#' begins a comment line); mode 0600 or stricter, else\n"
+    "                         refused. Make a key with: openssl rand -hex 16\n"
     "  --state FILE           the configuration kept over restarts (JSON, mode 0600 when\n"
     "                         made); without --state every start is from factory settings\n"
     "                         and writes last until the program stops\n"
@@ -287,6 +308,18 @@ int main(int argc, char** argv) {
       ->type_name("STATUS_BYTE=BITS");
   app.add_option("--max-sessions", options.maxSessions, "HART-IP sessions open at once")
       ->check(CLI::Range(1, 64));
+  app.add_option("--psk-file", options.pskFile,
+                 "Serve secure sessions (HART-IP version 2 over TCP, TLS with pre-shared keys) "
+                 "with the keys in FILE: one slot a line, IDENTITY KEY-HEX; the file's mode "
+                 "must be 0600 or stricter")
+      ->type_name("FILE");
+  app.add_flag("--require-secure", options.requireSecure,
+               "With --psk-file: leave version 1 (insecure) session initiates unanswered, as a "
+               "device locked to secure sessions does");
+  app.add_option("--psk-encoding", options.pskEncoding,
+                 "What TLS is given as the secret: the key's bytes, or its lowercase hex text "
+                 "and a zero byte, as some servers do")
+      ->check(CLI::IsMember({"bytes", "hex-text"}));
   app.add_flag("--verbose,-v", options.verbose, "Log every request answered on stderr");
   app.add_flag("--trace-wire", options.traceWire,
                "Print every telegram received and sent on stderr, in hex, one a line, as "
@@ -331,6 +364,9 @@ int main(int argc, char** argv) {
     }
     if (options.noTcp && options.noUdp) {
       throw UsageError("--no-tcp and --no-udp together leave no HART-IP: use --no-hart-ip");
+    }
+    if (options.requireSecure && options.pskFile.empty()) {
+      throw UsageError("--require-secure needs the keys: give them with --psk-file FILE");
     }
     if (options.factoryReset && options.stateFile.empty()) {
       throw UsageError(
