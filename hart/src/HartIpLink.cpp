@@ -236,7 +236,13 @@ class HartIpLink final : public Link {
       const auto progress = tls_->handshake();
       if (auto sent = sendRaw(tls_->takeOutgoing(), deadline); !sent)
         return handshakeError(sent.error());
-      if (progress == detail::TlsChannel::Progress::kDone) return Done{};
+      if (progress == detail::TlsChannel::Progress::kDone) {
+        // Records that came with the handshake's last message hold answers already.
+        Bytes plain;
+        if (auto opened = tls_->read(plain); !opened) tlsFailure_ = protocolError(opened.error());
+        reader_.feed(plain);
+        return Done{};
+      }
       if (progress == detail::TlsChannel::Progress::kFailed) {
         switch (tls_->fault()) {
           case detail::TlsFault::kUnknownIdentity:
@@ -311,10 +317,12 @@ class HartIpLink final : public Link {
     auto answer = exchange(ip::MessageId::SessionInitiate, body, deadline);
     if (!answer) {
       // A server that requires secure sessions leaves a version 1 initiate unanswered.
-      if (answer.error().code == Errc::kTimeout && !secure()) {
-        return makeError(Errc::kTimeout, answer.error().message +
-                                             " to the session initiate: the server may require a "
-                                             "secure session (hart-ips:// with a key)");
+      if ((answer.error().code == Errc::kTimeout || answer.error().code == Errc::kClosed) &&
+          !secure()) {
+        return makeError(answer.error().code, answer.error().message +
+                                                  "; the session initiate was not answered: the "
+                                                  "server may require a secure session "
+                                                  "(hart-ips:// with a key)");
       }
       return answer.error();
     }
@@ -473,7 +481,7 @@ class HartIpLink final : public Link {
 
   Result<ip::Message> receiveTcp(Clock::time_point deadline) {
     for (;;) {
-      if (tlsFailure_ && !reader_.pending()) return protocolError(*std::exchange(tlsFailure_, {}));
+      if (tlsFailure_ && !reader_.pending()) return *std::exchange(tlsFailure_, {});
       if (auto next = reader_.next()) {
         if (!*next) {
           return makeError(Errc::kBadMessage,
@@ -494,7 +502,7 @@ class HartIpLink final : public Link {
         reader_.feed(plain);
         // Messages that came before a failure are still answers.
         if (!opened && !reader_.pending()) return protocolError(opened.error());
-        if (!opened) tlsFailure_ = opened.error();
+        if (!opened) tlsFailure_ = protocolError(opened.error());
         continue;
       }
       reader_.feed(std::span(buffer_).first(*received));
