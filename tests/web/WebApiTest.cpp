@@ -78,13 +78,19 @@ TEST(WebOfflineTest, TheDeviceItsIconAndItsMenusInTheChosenLanguage) {
 
 TEST(WebOfflineTest, ThePageIsServedFromTheProgram) {
   WebServer server(offlineOptions());
-  for (const std::string path :
-       {"/", "/app.js", "/api.js", "/views.js", "/configuration.js", "/style.css"}) {
+  for (const std::string path : {"/", "/app.js", "/api.js", "/views.js", "/words.js", "/trend.js",
+                                 "/configuration.js", "/style.css"}) {
     const auto result = fetch(server, path);
     ASSERT_TRUE(result) << path;
     EXPECT_EQ(result->status, 200) << path;
     EXPECT_FALSE(result->body.empty()) << path;
   }
+  // The tab's icon where browsers look for it: the device icon.
+  const auto favicon = fetch(server, "/favicon.ico");
+  ASSERT_TRUE(favicon);
+  EXPECT_EQ(favicon->status, 200);
+  EXPECT_EQ(favicon->header("Content-Type"), "image/bmp");
+  EXPECT_EQ(favicon->body.substr(0, 2), "BM");
   const auto missing = fetch(server, "/../../etc/passwd");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
@@ -168,6 +174,16 @@ TEST(WebOfflineTest, AnEditKnowsItsVariable) {
   EXPECT_EQ((*setpoint)["edit"]["kind"], "number");
   EXPECT_EQ((*setpoint)["edit"]["min"], -2);
   EXPECT_EQ((*setpoint)["edit"]["max"], 16);
+  // An unsigned number whose description gives no lower bound starts at 0.
+  const Json* assembly = findEntry(view.body["menu"], "final_assembly_number");
+  ASSERT_NE(assembly, nullptr);
+  EXPECT_EQ((*assembly)["edit"]["min"], 0);
+  EXPECT_EQ((*assembly)["edit"]["max"], 16777215);
+  // A method is offered by its label, with its help (null when the description has none).
+  const Json* reset = findEntry(view.body["menu"], "perform_master_reset");
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ((*reset)["label"], "Reset device");
+  EXPECT_TRUE(reset->contains("help"));
   const Json* status = findEntry(view.body["menu"], "xmtr_specific_status_0");
   ASSERT_NE(status, nullptr);
   EXPECT_TRUE((*status)["readOnly"].get<bool>());
@@ -306,6 +322,7 @@ TEST_F(WebDeviceTest, AMasterResetSendsCommand42) {
   const auto run = post(*server_, "/api/method", {{"name", "perform_master_reset"}});
   ASSERT_EQ(run.status, 200) << run.body.dump();
   EXPECT_EQ(run.body["ended"]["outcome"], "completed");
+  EXPECT_EQ(run.body["label"], "Reset device");
   EXPECT_EQ(log_.count(kMasterReset), 1u);
   ASSERT_EQ(run.body["sends"].size(), 1u);
   const auto& send = run.body["sends"][0];
@@ -421,11 +438,12 @@ TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
   const auto view = get(server, "/api/view?refresh=1&page=status");
   const auto& summary = view.body["header"]["status"];
   ASSERT_FALSE(summary["worst"].is_null()) << summary.dump();
+  // The set bit has no text in the description: it is named by its byte.
   bool named = false;
   for (const auto& category : summary["categories"]) {
-    named = named || category["count"].get<int>() > 0;
+    for (const auto& text : category["texts"]) named = named || text == "Failure state 0 0x01";
   }
-  EXPECT_TRUE(named);
+  EXPECT_TRUE(named) << summary.dump();
 
   const Json bytes = Json::parse(R"([
     {"variable": "device_status", "known": true, "bits": [
@@ -436,6 +454,8 @@ TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
         "outputStatus": [{"manual": true, "bad": false}]}},
       {"mask": 2, "text": "more", "statusClass": {"flags": [{"name": "more status available"}],
         "outputStatus": null}}]},
+    {"variable": "xmtr_specific_status_0", "label": "Failure state 0", "known": true,
+      "bits": [], "bitsWithoutText": [1]},
     {"variable": "xmtr_specific_status_2", "known": false, "bits": [
       {"mask": 1, "text": "not read", "statusClass": null}]}])");
   const auto summed = ddinspect::web::statusSummary(bytes);
@@ -443,7 +463,7 @@ TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
   std::vector<std::string> order;
   for (const auto& category : summed["categories"]) order.push_back(category["category"]);
   EXPECT_EQ(order, (std::vector<std::string>{"failure", "function check", "more status", "other"}));
-  EXPECT_EQ(summed["categories"][3]["texts"], Json::array({"changed"}));
+  EXPECT_EQ(summed["categories"][3]["texts"], Json::array({"changed", "Failure state 0 0x01"}));
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ using dd::TypeCode::kDate;
 using dd::TypeCode::kDouble;
 using dd::TypeCode::kEnumerated;
 using dd::TypeCode::kFloat;
+using dd::TypeCode::kIndex;
 using dd::TypeCode::kPackedAscii;
+using dd::TypeCode::kUnsignedInteger;
 // Identity values a person looks for first, shown when the description has them.
 constexpr std::string_view kIdentityVariables[] = {"tag",  "descriptor", "message",
                                                    "date", "device_id",  "final_assembly_number"};
@@ -42,8 +44,6 @@ constexpr std::string_view kHeaderVariables[] = {"sensor_value", "sensor2_value"
 ApiAnswer refusal(int status, const std::string& reason) {
   return {status, Json{{"refused", true}, {"error", reason}}};
 }
-
-
 
 bool hasQualifier(const Json& entry, std::string_view qualifier) {
   for (const auto& name : entry["qualifiers"]) {
@@ -88,6 +88,9 @@ Json editDescriptor(ViewContext& context, const dd::host::VarType& type) {
     number["min"] = 0;
     number["max"] = 255;
   }
+  // An unsigned number or an index holds nothing below 0 when the description gives no
+  // lower bound.
+  if ((code == kUnsignedInteger || code == kIndex) && !number.contains("min")) number["min"] = 0;
   return number;
 }
 
@@ -131,10 +134,13 @@ Json shapeMenu(ViewContext& context, ValueDisplay& display, const Json& menu,
       own.push_back(name);
       entries.push_back(variableEntry(context, display, name, entry, writable.contains(name)));
     } else if (kind == "method") {
+      // The help is what the confirmation shows before the method changes the device.
+      const auto help = context.host.buildMethod(name)->help();
       entries.push_back(
           Json{{"kind", "method"},
                {"name", name},
-               {"label", textIn(context, entry.value("label", Json(nullptr)), name)}});
+               {"label", textIn(context, entry.value("label", Json(nullptr)), name)},
+               {"help", help ? Json(selectLanguage(*help, context.language)) : Json(nullptr)}});
     }
   }
   return Json{{"kind", "menu"},
@@ -466,13 +472,17 @@ ApiAnswer DeviceView::runMethod(const std::string& name, bool abortAtFirstCheck,
                       : std::string(code == 0 ? "success" : "not listed by the command")}}}});
     }
     for (const auto& [variable, value] : call.saved) {
-      saved.push_back(
-          Json{{"name", variable}, {"value", display.show(variable, value).json(value)}});
+      saved.push_back(Json{
+          {"name", variable},
+          {"label", textIn(context, optionalJson(host.buildVariable(variable)->label()), variable)},
+          {"value", display.show(variable, value).json(value)}});
     }
   }
   Json ended{{"outcome", endingOf(run)}, {"error", nullptr}};
   if (run.error) ended["error"] = run.error->description();
+  const auto method = host.buildMethod(name);
   return {200, Json{{"method", name},
+                    {"label", textIn(context, optionalJson(method->label()), name)},
                     {"calls", calls},
                     {"sends", sends},
                     {"saved", saved},

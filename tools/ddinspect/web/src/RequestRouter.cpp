@@ -201,7 +201,8 @@ void RequestRouter::route(const HttpRequest& request, const RequestTarget& targe
     }
     if (path == "/api/device") return device(target, std::move(respond));
     if (path == "/api/view") return view(target, std::move(respond));
-    if (path == "/api/icon.bmp") return icon(std::move(respond));
+    // The tab's icon: browsers ask for /favicon.ico whatever the page names.
+    if (path == "/api/icon.bmp" || path == "/favicon.ico") return icon(std::move(respond));
     if (path == "/api/configuration") return saveConfiguration(target, std::move(respond));
   } else if (method == http::verb::post) {
     if (path == "/api/write") return write(request, target, std::move(respond));

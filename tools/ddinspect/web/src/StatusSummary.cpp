@@ -4,6 +4,8 @@
 #include <map>
 #include <string_view>
 
+#include "ValueText.hpp"
+
 namespace ddinspect::web {
 namespace {
 
@@ -89,6 +91,11 @@ Json statusSummary(const Json& bytes) {
         }
       }
       texts[category].push_back(bit["text"]);
+    }
+    // A bit the description gives no text is still set: it is named by its byte and mask.
+    for (const auto& mask : byte.value("bitsWithoutText", Json::array())) {
+      texts[Category::kOther].push_back(byte.value("label", byte["variable"].get<std::string>()) +
+                                        " " + hexMask(mask.get<std::uint32_t>()));
     }
   }
   Json categories = Json::array();
