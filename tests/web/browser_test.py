@@ -242,6 +242,42 @@ def compare_and_load(driver, args, check, saved, document):
     shot(driver, args, "configuration-report.png")
 
 
+def visible_text(driver, css="body"):
+    """What a user reads in the element at `css`: its rendered text."""
+    return driver.find_element(By.CSS_SELECTOR, css).text
+
+
+def page_width(driver):
+    """How far the page reaches to the right, and how wide the window is."""
+    return driver.execute_script(
+        "return [document.documentElement.scrollWidth, document.documentElement.clientWidth];")
+
+
+def looks_drawn(driver, check, what):
+    """The page shows texts, no objects or empty values, and fits the window."""
+    shown = visible_text(driver)
+    wide, window = page_width(driver)
+    bad = [word for word in ("[object", "undefined", "NaN") if word in shown]
+    check.that(not bad and wide <= window,
+               f"{what}: no {bad or 'object texts'}, {wide} px wide in a window of {window} px")
+
+
+def every_page(driver, check, what):
+    """Opens every page the menu lists and looks at what it draws."""
+    names = [button.get_attribute("data-menu") for button in
+             driver.find_elements(By.CSS_SELECTOR, "#menus button[data-menu]")]
+    for name in names:
+        if name == "configuration":
+            continue
+        go(driver, name)
+        shown = visible_text(driver, "#page")
+        wide, window = page_width(driver)
+        if "[object" in shown or wide > window:
+            check.that(False, f"{what}: the page {name} draws objects or is {wide} px wide ({window})")
+            return
+    check.that(len(names) > 5, f"{what}: all {len(names)} pages draw texts and fit the window")
+
+
 def shot(driver, args, name):
     path = os.path.join(args.screenshots, name)
     driver.save_screenshot(path)
@@ -256,7 +292,11 @@ def offline(args, driver, check):
         check.that(driver.execute_script(
             "const i = document.getElementById('icon'); return i.complete && i.naturalWidth > 0;"),
             "the device icon is shown")
+        identity = text_with(driver, "#identity", "Pelora")
+        check.that("no device" in identity, f"the first page says there is no device ({identity})")
+        looks_drawn(driver, check, "the first page")
         shot(driver, args, "offline-device.png")
+        every_page(driver, check, "offline")
         go(driver, "Page_Mainparameter")
         check.that(wait(driver, lambda d: row(d, "prime_unit").find_element(By.CSS_SELECTOR, ".input")
                         .tag_name) == "select",
@@ -270,7 +310,17 @@ def offline(args, driver, check):
              == "Hauptparameter")
         check.that(wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text) == "Hauptparameter",
                    "the German label is shown")
+        check.that(nav(driver, "device")[0].text == "Gerät" and
+                   "Schreiben" in visible_text(driver, "#page") and
+                   visible_text(driver, "label:has(#language) span") == "Sprache",
+                   "the page's own words are German")
         shot(driver, args, "offline-german.png")
+        Select(driver.find_element(By.ID, "language")).select_by_value("fr")
+        wait(driver, lambda d: nav(d, "device")[0].text == "Appareil")
+        check.that("Écrire" in visible_text(driver, "#page"), "the page's own words are French")
+        Select(driver.find_element(By.ID, "language")).select_by_value("kt")
+        wait(driver, lambda d: nav(d, "device")[0].text == "Device")
+        check.that("Write" in visible_text(driver, "#page"), "kt falls back to English")
         Select(driver.find_element(By.ID, "language")).select_by_value("en")
         wait(driver, lambda d: nav(d, "Page_Mainparameter")[0].text == "Main parameter")
 
@@ -301,19 +351,138 @@ def offline(args, driver, check):
         wait(driver, lambda d: nav(d, "Page_MirValo"))
         for page in ("Page_Dravik", "Page_Validate"):
             check.that(len(nav(driver, page)) == 0, f"version 2 hides {page}")
-        driver.set_window_size(390, 844)
-        go(driver, "Page_Mainparameter")
-        shot(driver, args, "phone-main-parameter.png")
-        driver.set_window_size(1280, 900)
+        phone(driver, args, check)
     finally:
         program.stop()
+
+
+def phone(driver, args, check):
+    """On a 390x844 phone the menu folds behind a button: the first page is on the first
+    screen, and every page fits the width."""
+    driver.set_window_size(390, 844)
+    try:
+        wait(driver, lambda d: d.find_element(By.ID, "menu-toggle").is_displayed())
+        menus = driver.find_element(By.ID, "menus")
+        top = driver.execute_script("return document.getElementById('page').getBoundingClientRect().top;")
+        check.that(not menus.is_displayed() and top < 844 / 2,
+                   f"on a phone the menu is folded and the page starts at {top:.0f} px")
+        looks_drawn(driver, check, "the first page on a phone")
+        shot(driver, args, "phone-device.png")
+        click(driver, lambda d: d.find_element(By.ID, "menu-toggle"))
+        wait(driver, lambda d: d.find_element(By.ID, "menus").is_displayed())
+        go(driver, "Page_Mainparameter")
+        check.that(not driver.find_element(By.ID, "menus").is_displayed(),
+                   "the menu folds again once a page is chosen")
+        looks_drawn(driver, check, "a menu page on a phone")
+        shot(driver, args, "phone-main-parameter.png")
+    finally:
+        driver.set_window_size(1280, 900)
+
+
+def refresh_counts(driver):
+    """The transactions a refresh of the main page and one of every page take, as the API
+    reports them to the page's own requests."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const count = (page) => fetch(`/api/view?refresh=1&page=${page}`, {credentials: 'same-origin'})
+            .then((r) => r.json()).then((v) => v.refresh.transactions);
+        Promise.all([count('Page_Mainparameter'), count('')]).then(done, () => done(null));""")
+
+
+def shown_refresh(driver):
+    """The transactions and milliseconds the page says its last refresh took."""
+    said = text_with(driver, "#refresh-stats", "transactions")
+    numbers = [int(n) for n in re.findall(r"\d+", said)]
+    return numbers[0], numbers[1], said
+
+
+def first_page_on_device(driver, args, check):
+    """The first page read from the device: who it is, the link, what it measures, and the
+    status bit the simulator was started with, in the header too."""
+    identity = text_with(driver, "#identity", "PH-4711", "1234567")
+    check.that("(no value)" not in identity and "connected" in identity,
+               f"the first page shows the device's identity read from it ({identity!r})")
+    looks_drawn(driver, check, "the first page with a device")
+    measured = text_with(driver, "#page .measured", "pH")
+    check.that(re.search(r"\d", measured) is not None, f"the first page shows what it measures ({measured!r})")
+    chip = wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, "#status-summary .chip[data-category]"))
+    said = chip.text
+    colour = chip.value_of_css_property("background-color")
+    check.that(said and "no status bit" not in said and colour not in ("rgba(0, 0, 0, 0)", "transparent"),
+               f"a set status bit shows in the header in colour ({said!r}, {colour})")
+    check.that("connected" == driver.find_element(By.ID, "link").text,
+               "the link badge speaks of the link only")
+    shot(driver, args, "device-first-page.png")
+
+
+def refresh_and_trend(driver, args, check):
+    """At 1 s the main page is refreshed by its own values and the header's alone, the page
+    says what it cost, and the trend grows."""
+    go(driver, "Page_Mainparameter")
+    Select(driver.find_element(By.ID, "interval")).select_by_value("1000")
+    points = lambda d: int(d.find_element(By.CSS_SELECTOR, '#trend figure[data-name="sensor_value"]')
+                           .get_attribute("data-points"))
+    before = wait(driver, points)
+    wait(driver, lambda d: points(d) >= before + 2)
+    check.that(True, f"the trend of the primary value grows ({before} → {points(driver)} points)")
+    check.that("pH" in visible_text(driver, "#trend"), "the trend names its unit")
+    shown, milliseconds, said = shown_refresh(driver)
+    page, everything = refresh_counts(driver)
+    check.that(shown == page and page < everything,
+               f"a refresh of the main page sends its own transactions ({said}; the page "
+               f"{page}, every page {everything})")
+    Select(driver.find_element(By.ID, "interval")).select_by_value("0")
+
+
+def unit_write(driver, args, check):
+    """A unit written is read back with the values in it: no pH number with mV behind it."""
+    go(driver, "Page_Mainparameter")
+    before = text_with(driver, '#header-values [data-name="sensor_value"] .value', "pH")
+    message = write(driver, "prime_unit", "36")
+    check.that("response code 0" in message and "mV" in message,
+               f"a valid write shows the device's answer ({message})")
+    after = text_with(driver, '#header-values [data-name="sensor_value"] .value', "mV")
+    check.that(after.split()[0] != before.split()[0],
+               f"the primary value is read again in the new unit ({before} → {after})")
+    shot(driver, args, "device-write.png")
+
+
+def damping_write(driver, check):
+    """A damping the device keeps at the nearest value it takes shows that value in its field."""
+    go(driver, "Page_Mainparameter")
+    if not driver.find_elements(By.CSS_SELECTOR, '#page .row[data-name="sensor_damping_value"]'):
+        return
+    message = write(driver, "sensor_damping_value", "3.5")
+    field = wait(driver, lambda d: row(d, "sensor_damping_value").find_element(By.CSS_SELECTOR, ".input")
+                 .get_attribute("value"))
+    check.that(field == "4", f"the field takes the damping the device keeps ({field}; {message})")
+
+
+def link_lost(driver, args, check, sim):
+    """Once the simulator stops, the values read before are greyed with their time, and a
+    write says the link, not the value, is the trouble."""
+    go(driver, "Page_Mainparameter")
+    sim.stop()
+    Select(driver.find_element(By.ID, "interval")).select_by_value("1000")
+    wait(driver, lambda d: "lost" in d.find_element(By.ID, "link").get_attribute("class"))
+    stale = wait(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#page .value.stale .read-at"))
+    colour = stale[0].value_of_css_property("color")
+    check.that(re.search(r"\d\d:\d\d:\d\d", stale[0].text) is not None and "29, 35, 42" not in colour,
+               f"values read before the link was lost are greyed with their time ({stale[0].text}, {colour})")
+    check.that(driver.find_elements(By.CSS_SELECTOR, "#header-values .value.stale"),
+               "the header's values are greyed too")
+    Select(driver.find_element(By.ID, "interval")).select_by_value("0")
+    message = write(driver, "prime_unit", "59")
+    check.that(message.startswith("Not written: no link to the device"),
+               f"a write without a link says so ({message})")
+    shot(driver, args, "device-link-lost.png")
 
 
 def on_device(args, driver, check, downloads):
     state = tempfile.mkdtemp(prefix="web-browser-test-")
     sim = Program([args.pelora_sim, "--component", args.component, "--hart-ip", "127.0.0.1:0",
                    "--no-udp", "--steady", "--state", os.path.join(state, "state.json"),
-                   "--fault", "xmtr_specific_status_2=0x10"])
+                   "--fault", "xmtr_specific_status_2=0x10", "--fault", "xmtr_specific_status_0=0x01"])
     try:
         port = sim.line_matching(r"HART-IP TCP 127\.0\.0\.1:(\d+)").group(1)
         sim.line_matching(r"^ready")
@@ -322,32 +491,46 @@ def on_device(args, driver, check, downloads):
             open_page(driver, url)
             wait(driver, lambda d: "connected" in d.find_element(By.ID, "link").text)
             check.that(True, "the page shows the device connected")
+            first_page_on_device(driver, args, check)
             saved, document = save_configuration(driver, args, check, downloads)
-            go(driver, "Page_Mainparameter")
-            message = write(driver, "prime_unit", "36")
-            check.that("response code 0" in message and "mV" in message,
-                       f"a valid write shows the device's answer ({message})")
-            shot(driver, args, "device-write.png")
+            refresh_and_trend(driver, args, check)
+            unit_write(driver, args, check)
             compare_and_load(driver, args, check, saved, document)
+            damping_write(driver, check)
 
             go(driver, "status")
             bit = text(driver, '[data-name="xmtr_specific_status_2"] li[data-mask="16"]')
             check.that(len(bit) > 8, f"a status bit is decoded ({bit})")
+            first = driver.find_element(By.CSS_SELECTOR, "#page .status-byte")
+            check.that(first.find_elements(By.CSS_SELECTOR, "li"),
+                       f"the status page shows a byte with set bits first ({first.text!r})")
+            folded = driver.find_element(By.CSS_SELECTOR, "#page details.clear-bytes")
+            check.that(not folded.get_attribute("open") and "no bit set" in folded.text,
+                       f"bytes with no bit set are folded away ({folded.text})")
             shot(driver, args, "device-status.png")
 
             go(driver, "Page_DeviceState")
             click(driver, lambda d: row(d, "perform_master_reset").find_element(By.CSS_SELECTOR, "button.run"))
             wait(driver, ready.visibility_of_element_located((By.ID, "confirm")))
-            question = text(driver, "#confirm").lower()
-            check.that("perform" in question or "reset" in question, "the method asks to be confirmed")
+            question = text(driver, "#confirm-title")
+            check.that("Reset device" in question and "perform_master_reset" not in question,
+                       f"the method asks to be confirmed by its label ({question})")
+            abort_shown = driver.execute_script(
+                "return document.getElementById('confirm-abort').getClientRects().length > 0;")
+            focused = driver.switch_to.active_element.get_attribute("id")
+            check.that(not abort_shown and focused == "confirm-cancel",
+                       f"the test option is folded away ({not abort_shown}) and Cancel has the focus ({focused})")
+            shot(driver, args, "device-confirm.png")
             click(driver, lambda d: d.find_element(By.ID, "confirm-run"))
             result = text(driver, "#method-result .sends li")
-            check.that("command 42" in result and "response code 0" in result,
-                       f"the master reset sent command 42 and shows its response code ({result})")
+            heading = text(driver, "#method-result h2")
+            check.that("command 42" in result and "response code 0" in result and "perform_master_reset" not in result + heading,
+                       f"the master reset sent command 42 and says so by labels ({heading}; {result})")
             shot(driver, args, "device-method.png")
 
             go(driver, "Page_Mainparameter")
             shot(driver, args, "serve-device.png")
+            link_lost(driver, args, check, sim)
         finally:
             program.stop()
     finally:
