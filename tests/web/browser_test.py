@@ -516,7 +516,8 @@ def on_device(args, driver, check, downloads):
             check.that("Reset device" in question and "perform_master_reset" not in question,
                        f"the method asks to be confirmed by its label ({question})")
             abort_shown = driver.execute_script(
-                "return document.getElementById('confirm-abort').getClientRects().length > 0;")
+                "const box = document.getElementById('confirm-abort');"
+                "return box.checkVisibility() && box.closest('details').open;")
             focused = driver.switch_to.active_element.get_attribute("id")
             check.that(not abort_shown and focused == "confirm-cancel",
                        f"the test option is folded away ({not abort_shown}) and Cancel has the focus ({focused})")
@@ -529,6 +530,7 @@ def on_device(args, driver, check, downloads):
             shot(driver, args, "device-method.png")
 
             go(driver, "Page_Mainparameter")
+            driver.execute_script("window.scrollTo(0, 0)")
             shot(driver, args, "serve-device.png")
             link_lost(driver, args, check, sim)
         finally:

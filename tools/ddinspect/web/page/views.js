@@ -136,7 +136,7 @@ export function variableRow(entry, actions, link) {
           event.currentTarget.setAttribute('aria-pressed', now ? 'true' : 'false');
           event.currentTarget.title = say(now ? 'unpin' : 'pin');
         },
-      }, '📈') : null));
+      }, say('trend')) : null));
   if (!entry.readOnly && entry.edit) {
     const input = editControl(entry.edit, entry.value);
     input.addEventListener('input', () => { input.dataset.typed = 'true'; });
