@@ -11,14 +11,11 @@ constexpr std::string_view kHartIp = "hart-ip://";
 constexpr std::string_view kHartIps = "hart-ips://";
 constexpr std::string_view kHartIpUdp = "hart-ip+udp://";
 constexpr std::string_view kSerial = "serial:";
-constexpr std::string_view kForms =
-    "write hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
-    "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH, with options "
-    "?address=N&timeout=MS&retries=N&master=secondary";
+constexpr std::string_view kOptions = ", with options ?address=N&timeout=MS&retries=N&master=secondary";
 
 hart::Error badUrl(std::string_view text, const std::string& why) {
   return hart::makeError(hart::Errc::kBadAddress,
-                         "\"" + std::string(text) + "\": " + why + "; " + std::string(kForms));
+                         "\"" + std::string(text) + "\": " + why + "; write " + std::string(kDeviceUrlForms) + std::string(kOptions));
 }
 
 bool readNumber(std::string_view text, long low, long high, long& out) {

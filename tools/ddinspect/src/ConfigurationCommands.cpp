@@ -128,10 +128,7 @@ void addLoad(CLI::App& app, Session& session) {
                     "Load a file saved from another device revision");
   addLanguageOption(*command, options->language);
   command->callback([&session, options] {
-    if (!session.hasDevice()) {
-      throw UsageError("load talks to a device: give --device URL (hart-ip://HOST[:PORT], "
-                       "hart-ip+udp://HOST[:PORT] or serial:PATH)");
-    }
+    requireDevice(session, "load");
     auto& host = preparedHost(session);
     ViewContext context{host, chosenLanguage(options->language)};
     Configuration file;

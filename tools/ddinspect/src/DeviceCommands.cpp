@@ -27,14 +27,6 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void requireDevice(const Session& session, const std::string& command) {
-  if (!session.hasDevice()) {
-    throw UsageError(command +
-                     " talks to a device: give --device URL (hart-ip://HOST[:PORT], "
-                     "hart-ip+udp://HOST[:PORT] or serial:PATH)");
-  }
-}
-
 // The variables asked for, with the unit variables that their values are shown in.
 std::vector<std::string> withUnits(ValueDisplay& display, const std::vector<std::string>& names) {
   std::vector<std::string> all = names;

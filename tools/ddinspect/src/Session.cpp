@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "device/DeviceUrl.hpp"
 #include "hart/WireTrace.hpp"
 #include "host/ComponentLocation.hpp"
 
@@ -105,6 +106,13 @@ bool Session::readOnDemand(const std::set<std::string, std::less<>>& names) {
                          : "no read command carries it";
   }
   return true;
+}
+
+void requireDevice(const Session& session, const std::string& command) {
+  if (!session.hasDevice()) {
+    throw UsageError(command + " talks to a device: give --device URL (" +
+                     std::string(dd::device::kDeviceUrlForms) + ")");
+  }
 }
 
 }  // namespace ddinspect

@@ -109,4 +109,7 @@ class Session {
   std::map<std::string, std::string, std::less<>> notRead_;
 };
 
+/// UsageError when no --device is given: `command` talks to a device.
+void requireDevice(const Session& session, const std::string& command);
+
 }  // namespace ddinspect

@@ -36,6 +36,11 @@
 
 namespace dd::device {
 
+/// The forms of a device URL, for messages that ask for one.
+inline constexpr std::string_view kDeviceUrlForms =
+    "hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
+    "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH";
+
 /// The environment variable that holds the key's hex when the URL names no key file.
 inline constexpr const char* kKeyVariable = "DD_HART_IP_KEY";
 
