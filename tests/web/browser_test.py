@@ -315,6 +315,10 @@ def offline(args, driver, check):
                    visible_text(driver, "label:has(#language) span") == "Sprache",
                    "the page's own words are German")
         shot(driver, args, "offline-german.png")
+        go(driver, "configuration")
+        check.that(wait(driver, lambda d: "Konfiguration speichern" in visible_text(d, "#page")),
+                   "the configuration page speaks German too")
+        go(driver, "Page_Mainparameter")
         Select(driver.find_element(By.ID, "language")).select_by_value("fr")
         wait(driver, lambda d: nav(d, "device")[0].text == "Appareil")
         check.that("Écrire" in visible_text(driver, "#page"), "the page's own words are French")
