@@ -14,6 +14,8 @@
 #include "ApiRequests.hpp"
 #include "DeviceInspector.hpp"
 #include "StatusSummary.hpp"
+#include "TempFolder.hpp"
+#include "hart/PreSharedKey.hpp"
 
 namespace dd::testing {
 namespace {
@@ -464,6 +466,32 @@ TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
   for (const auto& category : summed["categories"]) order.push_back(category["category"]);
   EXPECT_EQ(order, (std::vector<std::string>{"failure", "function check", "more status", "other"}));
   EXPECT_EQ(summed["categories"][3]["texts"], Json::array({"changed", "Failure state 0 0x01"}));
+}
+
+TEST(WebLinkTest, TheViewSaysWhetherTheLinkIsASecureSession) {
+  const std::string identity = "pelora-host-01";
+  const std::string keyHex = "5be0c4a1f2d3e4b5a6978877665544ee";
+  TempFolder folder;
+  const auto keyFile = folder / "host.key";
+  std::ofstream(keyFile) << keyHex << "\n";
+  std::filesystem::permissions(
+      keyFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+      std::filesystem::perm_options::replace);
+  auto ip = RunningSimulator::loopback();
+  ip.keys.emplace_back(identity, *hart::parseKeyHex(keyHex));
+  RunningSimulator simulator(RunningSimulator::steady(), ip);
+  const std::string port = std::to_string(simulator.tcpPort());
+  for (const bool secure : {true, false}) {
+    auto options = offlineOptions();
+    options.view.global.device = secure ? "hart-ips://127.0.0.1:" + port + "?identity=" + identity +
+                                              "&key-file=" + keyFile.string()
+                                        : "hart-ip://127.0.0.1:" + port;
+    WebServer server(options);
+    const auto view = get(server, "/api/view?refresh=1&page=status");
+    ASSERT_TRUE(view.body["link"]["ok"].get<bool>()) << view.body["link"].dump();
+    EXPECT_EQ(view.body["link"]["secure"], secure);
+    EXPECT_EQ(view.body.dump().find(keyHex), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -245,7 +245,8 @@ export function headerValues(values, link) {
 
 function linkText(link) {
   if (!link.online) return say('linkOffline');
-  return link.ok ? say('linkOk') : say('linkLost', { error: link.error });
+  if (!link.ok) return say('linkLost', { error: link.error });
+  return link.secure ? say('linkOkSecure') : say('linkOk');
 }
 
 // The first page: who the device is, the link, what it measures, its status.

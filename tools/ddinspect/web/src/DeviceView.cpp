@@ -358,9 +358,11 @@ Json DeviceView::view(Language language, bool refresh, const std::string& page) 
     if (linked && refresh) refreshed = lastRefresh_ = refreshFromDevice(page);
   }
   Json menu = menuTree(context);
-  Json link{{"online", session_.hasDevice()},
-            {"ok", linkError_.empty()},
-            {"error", linkError_.empty() ? Json(nullptr) : Json(linkError_)}};
+  Json link{
+      {"online", session_.hasDevice()},
+      {"ok", linkError_.empty()},
+      {"error", linkError_.empty() ? Json(nullptr) : Json(linkError_)},
+      {"secure", session_.hasDevice() && linkError_.empty() && session_.device().link().secure()}};
   Json status = statusBytes(context);
   Json top = header(context, status);
   return Json{{"link", link},

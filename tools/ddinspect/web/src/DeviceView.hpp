@@ -52,7 +52,7 @@ class DeviceView {
   /// The device icon as a BMP file (32 bits a pixel, transparency as alpha).
   std::vector<std::uint8_t> iconBmp();
 
-  /// {"link": {"online", "ok", "error"}, "menu": tree, "status": [...], "header": {"values",
+  /// {"link": {"online", "ok", "error", "secure"}, "menu": tree, "status": [...], "header": {"values",
   /// "status": summary}, "refresh": {"transactions", "milliseconds", "at"} or null}. With
   /// `refresh` and a device, what `page` shows is read from the device first, in the fewest
   /// transactions: the header's values and status bytes, and the variables of the menu
