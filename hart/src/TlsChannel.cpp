@@ -86,17 +86,29 @@ const PreSharedKey* TlsContext::find(const std::string& identity) const {
   return nullptr;
 }
 
-Result<std::shared_ptr<const TlsContext>> TlsContext::client(PreSharedKey key,
-                                                             PskEncoding encoding) {
-  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+namespace {
+
+// A context of `method` that speaks TLS 1.2 with the PSK suites alone: they are TLS 1.2
+// suites, and a later version would not offer them.
+Result<SSL_CTX*> pskContext(const SSL_METHOD* method) {
+  SSL_CTX* context = SSL_CTX_new(method);
   if (context == nullptr) return makeError(Errc::kIo, "TLS cannot be set up");
-  // The PSK suites are TLS 1.2 suites; a later version would not offer them.
   SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
   SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
   if (SSL_CTX_set_cipher_list(context, kPskCipherSuites) != 1) {
     SSL_CTX_free(context);
     return makeError(Errc::kIo, "TLS offers none of the PSK cipher suites");
   }
+  return context;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const TlsContext>> TlsContext::client(PreSharedKey key,
+                                                             PskEncoding encoding) {
+  auto made = pskContext(TLS_client_method());
+  if (!made) return made.error();
+  SSL_CTX* context = *made;
   SSL_CTX_set_psk_client_callback(context, clientCallback);
   std::vector<PreSharedKey> keys;
   keys.push_back(std::move(key));
@@ -106,14 +118,9 @@ Result<std::shared_ptr<const TlsContext>> TlsContext::client(PreSharedKey key,
 
 Result<std::shared_ptr<const TlsContext>> TlsContext::server(std::vector<PreSharedKey> slots,
                                                              PskEncoding encoding) {
-  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-  if (context == nullptr) return makeError(Errc::kIo, "TLS cannot be set up");
-  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-  SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
-  if (SSL_CTX_set_cipher_list(context, kPskCipherSuites) != 1) {
-    SSL_CTX_free(context);
-    return makeError(Errc::kIo, "TLS offers none of the PSK cipher suites");
-  }
+  auto made = pskContext(TLS_server_method());
+  if (!made) return made.error();
+  SSL_CTX* context = *made;
   // The server's preference decides among the suites both offer.
   SSL_CTX_set_options(context, SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_psk_server_callback(context, serverCallback);
