@@ -1,6 +1,7 @@
 // The wire layer and the links: telegrams encoded and decoded per second, with layouts from
 // the component's command descriptions, and round trips per second to the simulated
-// transmitter over loopback TCP and UDP, one at a time and two sent together.
+// transmitter over loopback TCP and UDP, one at a time and two sent together, in the clear
+// and in a secure session, and what starting a session costs either way.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,10 @@
 #include "hart/Frame.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Layout.hpp"
+#include "hart/Link.hpp"
+#include "hart/PreSharedKey.hpp"
 #include "hart/Reply.hpp"
+#include "hart/Servers.hpp"
 #include "host/ReferenceHost.hpp"
 
 namespace {
@@ -108,6 +112,71 @@ BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_tcp, Transport::Tcp)
 BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The key both sides of a secure session hold in these benchmarks.
+hart::PreSharedKey benchmarkKey() {
+  return hart::PreSharedKey("pelora-bench-01", std::vector<std::uint8_t>(16, 0x5a));
+}
+
+// A simulated transmitter that serves secure sessions (and version 1 beside them).
+hart::HartIpServerOptions secureServer() {
+  auto options = RunningSimulator::loopback();
+  options.keys.push_back(benchmarkKey());
+  return options;
+}
+
+hart::LinkOptions secureLink() {
+  auto options = dd::testing::quickLink();
+  options.secure = hart::SecureSessionOptions{benchmarkKey()};
+  return options;
+}
+
+// One command 3 after another in a secure session: TLS on every message, against the
+// plaintext round trips above.
+void BM_RoundTripSecure(benchmark::State& state) {
+  RunningSimulator simulator(RunningSimulator::steady(), secureServer());
+  DeviceClient client(dd::testing::openLink(simulator, Transport::Tcp, secureLink()));
+  client.identify();
+  for (auto _ : state) {
+    auto reply = client.send("read_dynamic_variables_and_pv_current");
+    if (!reply) {
+      state.SkipWithError(reply.error().message.c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("round trips");
+}
+BENCHMARK(BM_RoundTripSecure)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A new connection and session each time, up to the first answer (command 0 at polling
+// address 0) and the session's close: plaintext, and secure, where the TLS handshake comes
+// between the initiate and the command.
+void BM_SessionStart(benchmark::State& state, bool secure) {
+  RunningSimulator simulator(RunningSimulator::steady(), secureServer());
+  hart::Frame command0;
+  command0.type = hart::FrameType::Request;
+  command0.address = hart::Address::polling(0);
+  command0.command = 0;
+  for (auto _ : state) {
+    auto link = hart::openHartIpLink("127.0.0.1", simulator.tcpPort(), hart::IpTransport::Tcp,
+                                     secure ? secureLink() : dd::testing::quickLink());
+    if (!link) {
+      state.SkipWithError(link.error().message.c_str());
+      break;
+    }
+    auto reply = (*link)->transact(command0);
+    if (!reply) {
+      state.SkipWithError(reply.error().message.c_str());
+      break;
+    }
+    (*link)->close();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("sessions");
+}
+BENCHMARK_CAPTURE(BM_SessionStart, plaintext, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SessionStart, secure, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two command 0 requests written together on one HART-IP connection, then both answers
 // read: the second answer must not wait for the first to be acknowledged.
