@@ -487,7 +487,7 @@ class KeyFileTest : public testing::Test {
 };
 
 TEST_F(KeyFileTest, LooseModesAreRefusedAndSaySo) {
-  for (const mode_t mode : {0644, 0640, 0604, 0660, 0606}) {
+  for (const mode_t mode : {0644u, 0640u, 0604u, 0660u, 0606u}) {
     const auto client = write("client.key", kKeyHex + "\n", mode);
     const auto server = write("server.keys", kIdentity + " " + kKeyHex + "\n", mode);
     auto read = readClientKeyFile(client, kIdentity);
@@ -498,7 +498,7 @@ TEST_F(KeyFileTest, LooseModesAreRefusedAndSaySo) {
     ASSERT_FALSE(slots) << std::oct << mode;
     EXPECT_NE(slots.error().message.find("chmod 600"), std::string::npos);
   }
-  for (const mode_t mode : {0600, 0400}) {
+  for (const mode_t mode : {0600u, 0400u}) {
     const auto client = write("client.key", "# the host's key\n" + kKeyHex + "\n", mode);
     auto read = readClientKeyFile(client, kIdentity);
     ASSERT_TRUE(read) << read.error().message;
