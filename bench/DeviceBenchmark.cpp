@@ -59,6 +59,10 @@ struct IdentifiedSession {
 // Every readable variable in one DeviceSession::read: the plan's transactions.
 void BM_ReadEveryVariablePlanned(benchmark::State& state) {
   IdentifiedSession device;
+  // The first read brings values its plan's making looked for; the plan made under them is
+  // kept for the reads measured.
+  device.session->read(device.names);
+  const std::size_t plans = device.session->plansMade();
   const std::size_t before = device.session->transactions();
   for (auto _ : state) {
     try {
@@ -69,11 +73,15 @@ void BM_ReadEveryVariablePlanned(benchmark::State& state) {
     }
   }
   device.count(state, device.session->transactions() - before);
+  if (state.iterations() > 0) {
+    state.counters["plans_per_read"] = static_cast<double>(device.session->plansMade() - plans) /
+                                       static_cast<double>(state.iterations());
+  }
 }
 BENCHMARK(BM_ReadEveryVariablePlanned)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The plan alone, which every read makes anew: on loopback its cost is of the order of the
-// round trips it saves; beside a transaction on a serial line it is nothing.
+// Making the plan alone: on loopback its cost is of the order of the round trips it saves,
+// which is why a session keeps its plans; beside a transaction on a serial line it is nothing.
 void BM_PlanEveryVariable(benchmark::State& state) {
   IdentifiedSession device;
   for (auto _ : state) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <optional>
 
+#include "device/CommandTransactions.hpp"
 #include "device/ValueChecks.hpp"
 #include "device/WireValues.hpp"
 #include "device/WritePlan.hpp"
@@ -307,8 +309,8 @@ DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::str
     if (!host_.variable(name))
       throw RequestRefused("there is no variable " + host::quotedText(name));
   }
-  const auto plan = planReads(layouts_, names,
-                              [this](const CommandSummary& command) { return allowed(command); });
+  const auto plan = plans_.plan(layouts_, names, universalOnly_ ? 1 : 0,
+                                [this](const CommandSummary& command) { return allowed(command); });
   if (all && !plan.unreadable.empty()) {
     std::string list;
     for (const auto& name : plan.unreadable) list += (list.empty() ? "" : ", ") + name;
@@ -317,8 +319,19 @@ DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::str
                          list);
   }
   PartialRead done{{}, plan.unreadable};
+  // The index that selects each element is put back after the reads, so that the plan,
+  // made under it, holds for the next read of the same variables.
+  std::deque<ValueGuard> indexes;
+  std::vector<std::string> guarded;
   for (const auto& read : plan.reads) {
-    if (read.index) host_.values().set(read.indexVariable, *read.index);
+    if (read.index) {
+      if (std::find(guarded.begin(), guarded.end(), read.indexVariable) == guarded.end()) {
+        guarded.push_back(read.indexVariable);
+        indexes.emplace_back(host_.values());
+      }
+      const auto at = std::find(guarded.begin(), guarded.end(), read.indexVariable);
+      indexes[static_cast<std::size_t>(at - guarded.begin())].set(read.indexVariable, *read.index);
+    }
     done.steps.push_back({read, send(read.command, read.transaction)});
   }
   return done;

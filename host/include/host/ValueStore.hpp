@@ -36,6 +36,8 @@ class ValueStore {
   /// Notes every name read from now on, held or not, until takeNotedReads(): the values a
   /// build depends on.
   void startNotingReads();
+  /// Whether reads are being noted.
+  bool notingReads() const noexcept { return notingReads_; }
   /// The names read since startNotingReads(); noting stops.
   std::set<std::string, std::less<>> takeNotedReads();
 

@@ -139,6 +139,34 @@ TEST_P(ReadTest, NamesNoReadCommandCarriesAreRefusedBeforeSending) {
   EXPECT_EQ(session().transactions(), before);
 }
 
+TEST_P(ReadTest, APlanIsUsedAgainWhileTheValuesItWasMadeUnderStay) {
+  const std::vector<std::string> names{"tag", "lc1AlarmThreshold", "lc2AlarmThreshold",
+                                       "sensor_damping_value"};
+  auto& store = host().values();
+  store.set("variable_array_index", Value::Integer(0));
+  // The first read brings values the making of its plan looked for (the thresholds' units),
+  // so the second is planned under them.
+  session().read(names);
+  const auto first = session().read(names);
+  EXPECT_EQ(store.get("variable_array_index"), Value::Integer(0))
+      << "the reads left the index on the last element they read";
+  const std::size_t made = session().plansMade();
+  const auto again = session().read(names);
+  EXPECT_EQ(session().plansMade(), made);
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(again[i].read.command, first[i].read.command);
+    EXPECT_EQ(again[i].read.index, first[i].read.index);
+  }
+  // The index the plan was made under changed: the plan is made anew.
+  store.set("variable_array_index", Value::Integer(1));
+  session().read(names);
+  EXPECT_EQ(session().plansMade(), made + 1);
+  // Other names, another plan.
+  session().read({"tag"});
+  EXPECT_EQ(session().plansMade(), made + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ReadTest,
                          ::testing::Values(Transport::Tcp, Transport::Udp, Transport::Serial),
                          transportParamName);

@@ -18,6 +18,7 @@
 #include "device/CommandExchange.hpp"
 #include "device/CommandLayouts.hpp"
 #include "device/ReadPlan.hpp"
+#include "device/ReadPlanCache.hpp"
 #include "hart/Link.hpp"
 #include "host/ReferenceHost.hpp"
 
@@ -193,6 +194,9 @@ class DeviceSession {
 
   /// Transactions sent so far.
   std::size_t transactions() const noexcept { return transactions_; }
+  /// Read plans made so far; a read of the same variables under the same values uses its
+  /// plan again.
+  std::size_t plansMade() const noexcept { return plans_.made(); }
 
   host::ReferenceHost& host() noexcept { return host_; }
   CommandLayouts& layouts() noexcept { return layouts_; }
@@ -215,6 +219,7 @@ class DeviceSession {
   std::optional<DeviceIdentity> identity_;
   bool universalOnly_ = false;
   std::size_t transactions_ = 0;
+  ReadPlanCache plans_;
 };
 
 }  // namespace dd::device
