@@ -118,6 +118,14 @@ const SavedVariable* Configuration::find(std::string_view name) const {
   return nullptr;
 }
 
+Json savedIdentityJson(const SavedIdentity& device) {
+  return Json{{"manufacturer", device.manufacturer},
+              {"deviceType", device.deviceType},
+              {"deviceRevision", device.deviceRevision},
+              {"deviceId", optionalJson(device.deviceId)},
+              {"tag", optionalJson(device.tag)}};
+}
+
 Json configurationDocument(ViewContext& context, const Configuration& configuration) {
   ValueDisplay display(context);
   Json variables = Json::array();
@@ -140,12 +148,7 @@ Json configurationDocument(ViewContext& context, const Configuration& configurat
   const auto& device = configuration.device;
   return Json{{"format", kConfigurationFormat},
               {"version", kConfigurationVersion},
-              {"device",
-               {{"manufacturer", device.manufacturer},
-                {"deviceType", device.deviceType},
-                {"deviceRevision", device.deviceRevision},
-                {"deviceId", optionalJson(device.deviceId)},
-                {"tag", optionalJson(device.tag)}}},
+              {"device", savedIdentityJson(device)},
               {"description",
                {{"component", configuration.component},
                 {"revision", optionalJson(configuration.descriptionRevision)}}},
@@ -163,12 +166,13 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
-    if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
+    if (const auto colon = what.find(": "); colon != std::string::npos)
+      what = what.substr(colon + 2);
     const bool ended = e.byte >= text.size();
-    throw ConfigurationFileError(where + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) +
-                                 ": " + (ended ? "the document ends early (is the file cut "
-                                                 "short?): "
-                                               : "not JSON: ") +
+    throw ConfigurationFileError(where + ": " + placeOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": " +
+                                 (ended ? "the document ends early (is the file cut "
+                                          "short?): "
+                                        : "not JSON: ") +
                                  what);
   }
   if (!document.is_object()) reader.fail("the document", "must be a JSON object");
@@ -177,8 +181,8 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
     reader.fail("format", "this is no configuration file (its \"format\" is not \"" +
                               std::string(kConfigurationFormat) + "\")");
   }
-  const int version = reader.integer(reader.member(document, "the document", "version"),
-                                     "version", 1, std::numeric_limits<int>::max());
+  const int version = reader.integer(reader.member(document, "the document", "version"), "version",
+                                     1, std::numeric_limits<int>::max());
   if (version > kConfigurationVersion) {
     reader.fail("version", "version " + std::to_string(version) +
                                " is newer than this program reads (" +
@@ -189,12 +193,10 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
   const Json& device = reader.member(document, "the document", "device");
   if (!device.is_object()) reader.fail("device", "must be an object");
   auto& identity = configuration.device;
-  identity.manufacturer =
-      reader.integer(reader.member(device, "device", "manufacturer"), "device.manufacturer", 0,
-                     0xFFFF);
+  identity.manufacturer = reader.integer(reader.member(device, "device", "manufacturer"),
+                                         "device.manufacturer", 0, 0xFFFF);
   identity.deviceType =
-      reader.integer(reader.member(device, "device", "deviceType"), "device.deviceType", 0,
-                     0xFFFF);
+      reader.integer(reader.member(device, "device", "deviceType"), "device.deviceType", 0, 0xFFFF);
   identity.deviceRevision = reader.integer(reader.member(device, "device", "deviceRevision"),
                                            "device.deviceRevision", 0, 255);
   if (const auto id = device.find("deviceId"); id != device.end() && !id->is_null()) {
@@ -212,8 +214,7 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
     }
     if (const auto revision = described->find("revision");
         revision != described->end() && !revision->is_null()) {
-      configuration.descriptionRevision =
-          reader.integer(*revision, "description.revision", 0, 255);
+      configuration.descriptionRevision = reader.integer(*revision, "description.revision", 0, 255);
     }
   }
   if (const auto readAt = document.find("readAt"); readAt != document.end() && !readAt->is_null())
@@ -233,8 +234,8 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
     SavedVariable saved;
     saved.name = reader.text(reader.member(entry, place, "name"), place + ".name");
     if (!configurable.contains(saved.name)) {
-      reader.fail(place + ".name", "\"" + saved.name +
-                                       "\" is no configuration variable of this description");
+      reader.fail(place + ".name",
+                  "\"" + saved.name + "\" is no configuration variable of this description");
     }
     if (!seen.insert(saved.name).second) {
       reader.fail(place + ".name", "\"" + saved.name + "\" is named twice");
@@ -248,7 +249,8 @@ Configuration parseConfiguration(dd::device::CommandLayouts& layouts, std::strin
     if (const auto unit = entry.find("unit"); unit != entry.end() && unit->is_string()) {
       saved.unit = unit->get<std::string>();
     }
-    if (const auto command = entry.find("command"); command != entry.end() && command->is_object()) {
+    if (const auto command = entry.find("command");
+        command != entry.end() && command->is_object()) {
       if (const auto name = command->find("name"); name != command->end() && name->is_string())
         saved.command = name->get<std::string>();
       if (const auto number = command->find("number");

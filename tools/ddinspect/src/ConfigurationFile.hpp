@@ -67,6 +67,9 @@ class ConfigurationFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// {"manufacturer", "deviceType", "deviceRevision", "deviceId", "tag"}, as the document holds it.
+Json savedIdentityJson(const SavedIdentity& device);
+
 /// The document of `configuration`, with each variable's label, shown text, entry text and
 /// unit in `context`'s language.
 Json configurationDocument(ViewContext& context, const Configuration& configuration);

@@ -92,18 +92,22 @@ std::vector<std::string> checkFits(const Configuration& file,
   }
   if (!file.component.empty() && !described.component.empty() &&
       file.component != described.component) {
-    notes.push_back("the file was written with the description " + file.component +
-                    ", this is " + described.component);
+    notes.push_back("the file was written with the description " + file.component + ", this is " +
+                    described.component);
   }
   return notes;
 }
 
 std::string outcomeName(StepResult::Outcome outcome) {
   switch (outcome) {
-    case StepResult::Outcome::kWritten: return "written";
-    case StepResult::Outcome::kRefused: return "refused";
-    case StepResult::Outcome::kNoAnswer: return "no answer";
-    case StepResult::Outcome::kNotSent: return "not sent";
+    case StepResult::Outcome::kWritten:
+      return "written";
+    case StepResult::Outcome::kRefused:
+      return "refused";
+    case StepResult::Outcome::kNoAnswer:
+      return "no answer";
+    case StepResult::Outcome::kNotSent:
+      return "not sent";
   }
   return "not sent";
 }
@@ -252,7 +256,7 @@ LoadReport loadConfiguration(Session& session, ViewContext& context, const Confi
   ValueDisplay display(context);
   LoadReport report;
   auto& document = report.document;
-  document = Json{{"device", configurationDocument(context, before)["device"]},
+  document = Json{{"device", savedIdentityJson(before.device)},
                   {"source", file.source},
                   {"notes", notes},
                   {"plan", planJson(context, display, plan, before)},
@@ -366,14 +370,14 @@ void printLoadReport(const Json& report, std::ostream& out) {
     out << (report["dryRun"].get<bool>() ? "would write" : "plan") << ", " << plan.size()
         << " transaction" << (plan.size() == 1 ? "" : "s") << ":\n";
     for (const auto& step : plan) {
-      out << "  " << step["command"].get<std::string>() << " (command "
-          << step["number"].get<int>() << ")";
+      out << "  " << step["command"].get<std::string>() << " (command " << step["number"].get<int>()
+          << ")";
       if (step.contains("index")) out << " index " << step["index"].dump();
       out << '\n';
       std::vector<TextRow> rows;
       for (const auto& set : step["sets"]) {
-        rows.push_back({set["name"].get<std::string>(), shownLine(set["from"]), "->",
-                        shownLine(set["to"])});
+        rows.push_back(
+            {set["name"].get<std::string>(), shownLine(set["from"]), "->", shownLine(set["to"])});
       }
       printTable(out, rows, "    ");
     }
@@ -393,9 +397,10 @@ void printLoadReport(const Json& report, std::ostream& out) {
           outcome += " " + code["text"].get<std::string>();
       }
     }
-    rows.push_back({variable["name"].get<std::string>(), outcome,
-                    variable["device"].is_null() ? "(not read back)" : shownLine(variable["device"]),
-                    shownLine(variable["file"])});
+    rows.push_back(
+        {variable["name"].get<std::string>(), outcome,
+         variable["device"].is_null() ? "(not read back)" : shownLine(variable["device"]),
+         shownLine(variable["file"])});
   }
   printTable(out, rows, "");
   const auto& transactions = report["transactions"];
