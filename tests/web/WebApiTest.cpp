@@ -465,7 +465,7 @@ TEST(WebStatusTest, TheHeaderSumsUpSetBitsWorstFirst) {
   std::vector<std::string> order;
   for (const auto& category : summed["categories"]) order.push_back(category["category"]);
   EXPECT_EQ(order, (std::vector<std::string>{"failure", "function check", "more status", "other"}));
-  EXPECT_EQ(summed["categories"][3]["texts"], Json::array({"changed", "Failure state 0 0x01"}));
+  EXPECT_EQ(summed["categories"][3]["texts"], ddinspect::Json::array({"changed", "Failure state 0 0x01"}));
 }
 
 TEST(WebLinkTest, TheViewSaysWhetherTheLinkIsASecureSession) {
