@@ -108,6 +108,8 @@ class SecureFixture : public testing::Test {
   void TearDown() override {
     if (server) server->stop();
     if (thread_.joinable()) thread_.join();
+    // The server hands its stop to the io_context, which must outlive it.
+    server.reset();
   }
 
   void startServer(HartIpServerOptions options) {
