@@ -91,10 +91,8 @@ void BM_DecodeReplyTelegram(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeReplyTelegram);
 
-// One command 3 after another to the simulated transmitter, each waiting for its reply.
-void BM_RoundTrip(benchmark::State& state, Transport transport) {
-  RunningSimulator simulator;
-  DeviceClient client(dd::testing::openLink(simulator, transport));
+// One command 3 after another to the device `client` reaches, each waiting for its reply.
+void roundTrips(benchmark::State& state, DeviceClient& client) {
   client.identify();
   for (auto _ : state) {
     auto reply = client.send("read_dynamic_variables_and_pv_current");
@@ -105,6 +103,12 @@ void BM_RoundTrip(benchmark::State& state, Transport transport) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("round trips");
+}
+
+void BM_RoundTrip(benchmark::State& state, Transport transport) {
+  RunningSimulator simulator;
+  DeviceClient client(dd::testing::openLink(simulator, transport));
+  roundTrips(state, client);
 }
 BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_tcp, Transport::Tcp)
     ->Unit(benchmark::kMicrosecond)
@@ -136,16 +140,7 @@ hart::LinkOptions secureLink() {
 void BM_RoundTripSecure(benchmark::State& state) {
   RunningSimulator simulator(RunningSimulator::steady(), secureServer());
   DeviceClient client(dd::testing::openLink(simulator, Transport::Tcp, secureLink()));
-  client.identify();
-  for (auto _ : state) {
-    auto reply = client.send("read_dynamic_variables_and_pv_current");
-    if (!reply) {
-      state.SkipWithError(reply.error().message.c_str());
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetLabel("round trips");
+  roundTrips(state, client);
 }
 BENCHMARK(BM_RoundTripSecure)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
