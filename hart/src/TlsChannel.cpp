@@ -1,12 +1,17 @@
-// TLS with pre-shared keys on OpenSSL memory BIOs.
+// TLS and DTLS with pre-shared keys on OpenSSL memory BIOs.
 
 #include "TlsChannel.hpp"
 
 #include <cstring>
 
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
+#include <sys/time.h>
 
 namespace dd::hart::detail {
 namespace {
@@ -50,6 +55,29 @@ unsigned int serverCallback(SSL* ssl, const char* identity, unsigned char* psk,
   return copySecret(*key, context->encoding(), psk, pskRoom);
 }
 
+// A DTLS server's cookie: the peer's name under the server's secret.
+int makeCookie(SSL* ssl, unsigned char* cookie, unsigned int* size) {
+  const auto* channel = static_cast<const TlsChannel*>(SSL_get_app_data(ssl));
+  const TlsContext* context = owner(ssl);
+  if (channel == nullptr || context == nullptr) return 0;
+  const auto made = context->cookie(channel->peer());
+  if (made.empty() || made.size() > DTLS1_COOKIE_LENGTH) return 0;
+  std::memcpy(cookie, made.data(), made.size());
+  *size = static_cast<unsigned int>(made.size());
+  return 1;
+}
+
+int checkCookie(SSL* ssl, const unsigned char* cookie, unsigned int size) {
+  const auto* channel = static_cast<const TlsChannel*>(SSL_get_app_data(ssl));
+  const TlsContext* context = owner(ssl);
+  if (channel == nullptr || context == nullptr) return 0;
+  const auto expected = context->cookie(channel->peer());
+  return !expected.empty() && expected.size() == size &&
+                 CRYPTO_memcmp(expected.data(), cookie, size) == 0
+             ? 1
+             : 0;
+}
+
 TlsFault faultOf(unsigned long code) {
   switch (ERR_GET_REASON(code)) {
     case SSL_R_TLSV1_ALERT_UNKNOWN_PSK_IDENTITY:
@@ -70,13 +98,37 @@ TlsFault faultOf(unsigned long code) {
 }  // namespace
 
 TlsContext::TlsContext(SSL_CTX* context, bool server, std::vector<PreSharedKey> keys,
-                       PskEncoding encoding)
-    : context_(context), server_(server), keys_(std::move(keys)), encoding_(encoding) {
+                       PskEncoding encoding, TlsTransport transport)
+    : context_(context),
+      server_(server),
+      keys_(std::move(keys)),
+      encoding_(encoding),
+      transport_(transport) {
   SSL_CTX_set_app_data(context_, this);
+  if (server_ && transport_ == TlsTransport::kDatagram) {
+    cookieSecret_.resize(32);
+    if (RAND_bytes(cookieSecret_.data(), static_cast<int>(cookieSecret_.size())) != 1)
+      cookieSecret_.clear();
+  }
 }
 
 TlsContext::~TlsContext() {
   SSL_CTX_free(context_);
+  OPENSSL_cleanse(cookieSecret_.data(), cookieSecret_.size());
+}
+
+std::vector<std::uint8_t> TlsContext::cookie(const std::string& peer) const {
+  // Without a secret no cookie is made, and so no DTLS handshake gets past its first step.
+  if (cookieSecret_.empty()) return {};
+  std::vector<std::uint8_t> mac(EVP_MAX_MD_SIZE);
+  unsigned int size = 0;
+  if (HMAC(EVP_sha256(), cookieSecret_.data(), static_cast<int>(cookieSecret_.size()),
+           reinterpret_cast<const unsigned char*>(peer.data()), peer.size(), mac.data(),
+           &size) == nullptr) {
+    return {};
+  }
+  mac.resize(size);
+  return mac;
 }
 
 const PreSharedKey* TlsContext::find(const std::string& identity) const {
@@ -88,13 +140,14 @@ const PreSharedKey* TlsContext::find(const std::string& identity) const {
 
 namespace {
 
-// A context of `method` that speaks TLS 1.2 with the PSK suites alone: they are TLS 1.2
-// suites, and a later version would not offer them.
-Result<SSL_CTX*> pskContext(const SSL_METHOD* method) {
+// A context of `method` that speaks TLS 1.2 (DTLS 1.2) with the PSK suites alone: they are
+// TLS 1.2 suites, and a later version would not offer them.
+Result<SSL_CTX*> pskContext(const SSL_METHOD* method, TlsTransport transport) {
   SSL_CTX* context = SSL_CTX_new(method);
   if (context == nullptr) return makeError(Errc::kIo, "TLS cannot be set up");
-  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-  SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
+  const int version = transport == TlsTransport::kStream ? TLS1_2_VERSION : DTLS1_2_VERSION;
+  SSL_CTX_set_min_proto_version(context, version);
+  SSL_CTX_set_max_proto_version(context, version);
   if (SSL_CTX_set_cipher_list(context, kPskCipherSuites) != 1) {
     SSL_CTX_free(context);
     return makeError(Errc::kIo, "TLS offers none of the PSK cipher suites");
@@ -105,34 +158,49 @@ Result<SSL_CTX*> pskContext(const SSL_METHOD* method) {
 }  // namespace
 
 Result<std::shared_ptr<const TlsContext>> TlsContext::client(PreSharedKey key,
-                                                             PskEncoding encoding) {
-  auto made = pskContext(TLS_client_method());
+                                                             PskEncoding encoding,
+                                                             TlsTransport transport) {
+  auto made = pskContext(
+      transport == TlsTransport::kStream ? TLS_client_method() : DTLS_client_method(), transport);
   if (!made) return made.error();
   SSL_CTX* context = *made;
   SSL_CTX_set_psk_client_callback(context, clientCallback);
   std::vector<PreSharedKey> keys;
   keys.push_back(std::move(key));
   return std::shared_ptr<const TlsContext>(
-      new TlsContext(context, false, std::move(keys), encoding));
+      new TlsContext(context, false, std::move(keys), encoding, transport));
 }
 
 Result<std::shared_ptr<const TlsContext>> TlsContext::server(std::vector<PreSharedKey> slots,
-                                                             PskEncoding encoding) {
-  auto made = pskContext(TLS_server_method());
+                                                             PskEncoding encoding,
+                                                             TlsTransport transport) {
+  auto made = pskContext(
+      transport == TlsTransport::kStream ? TLS_server_method() : DTLS_server_method(), transport);
   if (!made) return made.error();
   SSL_CTX* context = *made;
   // The server's preference decides among the suites both offer.
   SSL_CTX_set_options(context, SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_psk_server_callback(context, serverCallback);
+  if (transport == TlsTransport::kDatagram) {
+    SSL_CTX_set_options(context, SSL_OP_COOKIE_EXCHANGE);
+    SSL_CTX_set_cookie_generate_cb(context, makeCookie);
+    SSL_CTX_set_cookie_verify_cb(context, checkCookie);
+  }
   return std::shared_ptr<const TlsContext>(
-      new TlsContext(context, true, std::move(slots), encoding));
+      new TlsContext(context, true, std::move(slots), encoding, transport));
 }
 
-TlsChannel::TlsChannel(std::shared_ptr<const TlsContext> context)
-    : context_(std::move(context)), ssl_(SSL_new(context_->native())) {
+TlsChannel::TlsChannel(std::shared_ptr<const TlsContext> context, std::string peer)
+    : context_(std::move(context)), peer_(std::move(peer)), ssl_(SSL_new(context_->native())) {
   if (ssl_ == nullptr) return;
   // SSL_free frees the two BIOs with the session.
   SSL_set_bio(ssl_, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+  SSL_set_app_data(ssl_, this);
+  if (context_->transport() == TlsTransport::kDatagram) {
+    // A memory buffer has no link to ask for its MTU.
+    SSL_set_options(ssl_, SSL_OP_NO_QUERY_MTU);
+    SSL_set_mtu(ssl_, static_cast<long>(kDatagramMtu));
+  }
   if (context_->isServer()) {
     SSL_set_accept_state(ssl_);
   } else {
@@ -228,6 +296,21 @@ void TlsChannel::shutdown() {
     SSL_shutdown(ssl_);
     ERR_clear_error();
   }
+}
+
+std::optional<std::chrono::milliseconds> TlsChannel::retransmitIn() const {
+  if (ssl_ == nullptr || context_->transport() != TlsTransport::kDatagram) return std::nullopt;
+  timeval left{};
+  if (DTLSv1_get_timeout(ssl_, &left) != 1) return std::nullopt;
+  return std::chrono::milliseconds(static_cast<long long>(left.tv_sec) * 1000 +
+                                   left.tv_usec / 1000);
+}
+
+void TlsChannel::retransmitIfDue() {
+  if (ssl_ == nullptr || context_->transport() != TlsTransport::kDatagram) return;
+  ERR_clear_error();
+  DTLSv1_handle_timeout(ssl_);
+  ERR_clear_error();
 }
 
 std::string TlsChannel::peerIdentity() const {
