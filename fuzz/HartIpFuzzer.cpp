@@ -1,5 +1,6 @@
 // HART-IP messages from a TCP stream or a UDP datagram: decodeMessage on the whole input,
-// MessageReader fed it in pieces, and decodeSessionInitiate on every body.
+// MessageReader fed it in pieces, and the bodies' decoders (session initiate, Direct PDU,
+// Read Audit Log) on every body.
 //
 // Input: one byte that says how the stream is cut into pieces (0: whole), then the stream.
 //
@@ -7,7 +8,10 @@
 // the stream is cut, answers the messages that walking the stream header by header finds,
 // in order, and stops at the same bad header, both as a client reads (version 1 only) and
 // as a server does (any header framed by its byte count); a session initiate body that
-// decodes re-encodes to its first five bytes.
+// decodes re-encodes to its first five bytes; a Direct PDU that decodes re-encodes to its
+// bytes, and a response's commands each hold a response code; an audit log that decodes
+// holds the records its count says, and re-encodes to its bytes when its records have the
+// common size.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +21,8 @@
 
 #include "Check.hpp"
 #include "Pieces.hpp"
+#include "hart/AuditLog.hpp"
+#include "hart/DirectPdu.hpp"
 #include "hart/HartIp.hpp"
 
 namespace {
@@ -40,12 +46,45 @@ void checkSessionInitiate(Bytes body) {
          "a session initiate body re-encodes to other bytes");
 }
 
+void checkDirectPdu(Bytes body) {
+  for (const bool response : {false, true}) {
+    const auto pdu = ip::decodeDirectPdu(body, response);
+    if (!pdu) continue;
+    for (const auto& command : pdu->commands) {
+      expect(!response || !command.data.empty(), "a Direct PDU response lacks a response code");
+    }
+    const auto bytes = ip::encodeDirectPdu(*pdu);
+    expect(bytes.ok(), "a decoded Direct PDU does not encode");
+    expect(std::equal(bytes->begin(), bytes->end(), body.begin(), body.end()),
+           "a Direct PDU re-encodes to other bytes");
+  }
+}
+
+void checkAuditLog(Bytes body) {
+  if (const auto request = ip::decodeAuditLogRequest(body)) {
+    const auto bytes = ip::encodeAuditLogRequest(*request);
+    expect(std::equal(bytes.begin(), bytes.end(), body.begin()),
+           "a Read Audit Log request re-encodes to other bytes");
+  }
+  const auto log = ip::decodeAuditLog(body);
+  if (!log) return;
+  expect(log->records.size() == body[1], "an audit log holds another count of records");
+  const bool commonSize = body[20] == 0 && body[21] == ip::kAuditRecordSize;
+  if (!commonSize) return;
+  const auto bytes = ip::encodeAuditLog(*log);
+  expect(bytes.ok(), "a decoded audit log does not encode");
+  expect(bytes->size() <= body.size() && std::equal(bytes->begin(), bytes->end(), body.begin()),
+         "an audit log re-encodes to other bytes");
+}
+
 void checkMessage(const ip::Message& message, Bytes bytes) {
   const auto encoded = ip::encodeMessage(message);
   expect(encoded.ok(), "a decoded message does not encode");
   expect(std::equal(encoded->begin(), encoded->end(), bytes.begin(), bytes.end()),
          "a decoded message encodes to other bytes than it came from");
   checkSessionInitiate(message.body);
+  checkDirectPdu(message.body);
+  checkAuditLog(message.body);
 }
 
 // What a reader must answer: the stream walked header by header, up to the first bad
@@ -101,7 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes stream(data + 1, size - 1);
   if (const auto message = ip::decodeMessage(stream)) checkMessage(*message, stream);
   checkSessionInitiate(stream);
+  checkDirectPdu(stream);
+  checkAuditLog(stream);
   read(stream, cut, ip::HeaderCheck::kVersion1Only);
+  read(stream, cut, ip::HeaderCheck::kKnownVersions);
   read(stream, cut, ip::HeaderCheck::kFrameOnly);
   return 0;
 }

@@ -21,13 +21,17 @@ bool knownType(std::uint8_t type) {
   return false;
 }
 
-bool knownId(std::uint8_t id) {
+// Direct PDU and the audit log belong to version 2.
+bool knownId(std::uint8_t id, std::uint8_t version) {
   switch (static_cast<MessageId>(id)) {
     case MessageId::SessionInitiate:
     case MessageId::SessionClose:
     case MessageId::KeepAlive:
     case MessageId::TokenPassingPdu:
       return true;
+    case MessageId::DirectPdu:
+    case MessageId::ReadAuditLog:
+      return version >= kSecureVersion;
   }
   return false;
 }
@@ -86,7 +90,7 @@ Result<std::vector<std::uint8_t>> encodeMessage(const Message& message) {
 HeaderFault headerFault(const Header& header, std::uint8_t version) {
   if (header.version != version) return HeaderFault::kOtherVersion;
   if (!knownType(static_cast<std::uint8_t>(header.type))) return HeaderFault::kUnknownType;
-  if (!knownId(static_cast<std::uint8_t>(header.id))) return HeaderFault::kUnknownId;
+  if (!knownId(static_cast<std::uint8_t>(header.id), version)) return HeaderFault::kUnknownId;
   return HeaderFault::kNone;
 }
 

@@ -31,6 +31,12 @@ std::string messageName(const ip::Header& header) {
     case ip::MessageId::TokenPassingPdu:
       name = "token-passing";
       break;
+    case ip::MessageId::DirectPdu:
+      name = "direct PDU";
+      break;
+    case ip::MessageId::ReadAuditLog:
+      name = "read audit log";
+      break;
     default:
       name = "message id " + std::to_string(static_cast<int>(header.id));
   }

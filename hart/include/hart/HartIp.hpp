@@ -39,6 +39,10 @@ enum class MessageId : std::uint8_t {
   SessionClose = 1,
   KeepAlive = 2,
   TokenPassingPdu = 3,
+  /// Version 2: several commands to the server's own device (DirectPdu.hpp).
+  DirectPdu = 4,
+  /// Version 2: the server's record of its last sessions (AuditLog.hpp).
+  ReadAuditLog = 5,
 };
 
 /// Status codes of a response header.
