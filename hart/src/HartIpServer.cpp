@@ -5,7 +5,8 @@
 // stopped instead of freed.
 //
 // With keys, a TCP connection whose version 2 session initiate was answered turns into a
-// TLS session: its bytes go through TLS, and its messages carry version 2.
+// TLS session: its bytes go through TLS, and its messages carry version 2. So does a UDP
+// session with DTLS: after its initiate, the peer's datagrams are DTLS records.
 //
 // No peer can hold the server: sessions and connections are counted per client address, a
 // full session table makes room by the rules of HartIpServerOptions, a connection without a
@@ -38,8 +39,11 @@
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include "AuditTrail.hpp"
 #include "GuardedHandler.hpp"
 #include "TlsChannel.hpp"
+#include "hart/AuditLog.hpp"
+#include "hart/DirectPdu.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Servers.hpp"
 
@@ -72,7 +76,10 @@ class TcpPeer;
 class ServerCore : public std::enable_shared_from_this<ServerCore> {
  public:
   ServerCore(asio::io_context& io, HartIpServerOptions options, FrameHandler handler)
-      : io_(io), options_(std::move(options)), handler_(detail::guarded(std::move(handler))) {}
+      : io_(io),
+        options_(std::move(options)),
+        handler_(detail::guarded(std::move(handler))),
+        audit_(options_.auditRecords, options_.configurationChanges) {}
 
   Status listen();
   void start();
@@ -90,7 +97,7 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   /// The answer to a message whose header version 1 does not define; none for a message
   /// that is no request.
   std::optional<ip::Message> answerFault(const ip::Message& message, ip::HeaderFault fault) const;
-  /// TLS for secure sessions; null when the server has no keys.
+  /// TLS for secure sessions over TCP; null when the server has no keys.
   const std::shared_ptr<const detail::TlsContext>& tls() const { return tls_; }
   /// Whether a version 1 message outside TLS goes unanswered.
   bool refusesVersion1() const { return tls_ && options_.requireSecure; }
@@ -100,6 +107,15 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   void tap(Direction direction, std::span<const std::uint8_t> bytes) const {
     if (options_.tap) options_.tap(direction, bytes);
   }
+  detail::AuditTrail& audit() { return audit_; }
+  /// Records an initiate that started no session (refused, or left unanswered).
+  void auditBadInitiate(const asio::ip::address& client, std::uint16_t clientPort,
+                        std::uint16_t serverPort, std::uint8_t version) {
+    auto record = audit_.open(client, clientPort, serverPort,
+                              version == ip::kVersion ? ip::session_status::kInsecure : 0);
+    record->requestCount = 1;
+    audit_.close(*record, ip::session_status::kBadInitiate);
+  }
 
  private:
   struct UdpSession {
@@ -107,29 +123,50 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
     asio::steady_timer timer;
     Milliseconds inactivity{};
     Clock::time_point lastHeard = Clock::now();
-    // Set by the first message after the initiate: the sender got the answer, so it is no
-    // forged address.
+    // Set by the first message after the initiate (of a secure session: by the end of its
+    // handshake, whose cookie only a sender at the address gets): the sender got the answer,
+    // so it is no forged address.
     bool confirmed = false;
+    // The DTLS session, from the answer to a version 2 initiate.
+    std::unique_ptr<detail::TlsChannel> tls;
+    std::shared_ptr<ip::AuditRecord> audit;
   };
 
   std::size_t sessionsFrom(const asio::ip::address& address) const;
   /// Ends a session to make room for a new one, when the rules allow; true when it did.
   bool makeRoom();
-  void endUdpSession(std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found);
+  /// Ends a UDP session; `why` goes into its audit record (aborted, timed out; 0 for a
+  /// session close).
+  void endUdpSession(std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found,
+                     std::uint16_t why);
   Answer answerPdu(const ip::Message& request, ip::Message response);
+  Answer answerDirect(const ip::Message& request, ip::Message response);
+  std::uint16_t serverStatus() const;
   void accept();
   void receive();
   void onDatagram(std::size_t size);
+  static void countAudit(UdpSession& session, const Answer& answer) {
+    if (!session.audit) return;
+    ++session.audit->requestCount;
+    if (answer.response) ++session.audit->responseCount;
+  }
+  void onSecureDatagram(std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found,
+                        std::span<const std::uint8_t> bytes);
   void armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSession>& session);
-  void sendUdp(const udp::endpoint& peer, const ip::Message& message);
+  /// Sends `message` to `peer`, inside DTLS when `tls` is given.
+  void sendUdp(const udp::endpoint& peer, const ip::Message& message,
+               detail::TlsChannel* tls = nullptr);
+  void sendDatagram(const udp::endpoint& peer, Bytes bytes);
 
   asio::io_context& io_;
   const HartIpServerOptions options_;
   const FrameHandler handler_;
+  detail::AuditTrail audit_;
   tcp::acceptor acceptor_{io_};
   asio::steady_timer acceptPause_{io_};
   udp::socket udp_{io_};
   std::shared_ptr<const detail::TlsContext> tls_;
+  std::shared_ptr<const detail::TlsContext> dtls_;
   udp::endpoint sender_;
   Bytes datagram_ = Bytes(ip::kMaxMessageSize);
   std::uint16_t tcpPort_ = 0;
@@ -147,7 +184,9 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
   TcpPeer(const std::shared_ptr<ServerCore>& core, tcp::socket socket)
       : core_(core), socket_(std::move(socket)), timer_(core->io()) {
     std::error_code ec;
-    address_ = socket_.remote_endpoint(ec).address();
+    const auto remote = socket_.remote_endpoint(ec);
+    address_ = remote.address();
+    port_ = remote.port();
     // Answers go out at once, not held back to be joined with the next.
     socket_.set_option(tcp::no_delay(true), ec);
   }
@@ -172,6 +211,11 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     if (!core) return;
     if (inSession_) core->sessionEnded();
     inSession_ = false;
+    // A session that ended otherwise than by its close was cut off or timed out.
+    if (audit_) {
+      core->audit().close(*audit_, timedOut_ ? ip::session_status::kTimedOut
+                                             : ip::session_status::kAborted);
+    }
     core->forget(shared_from_this());
   }
 
@@ -261,7 +305,11 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     const bool opensSecure = !tls_ && !inSession_ && core->tls() &&
                              request.header.version == ip::kSecureVersion &&
                              request.header.id == ip::MessageId::SessionInitiate;
-    if (!tls_ && !opensSecure && core->refusesVersion1()) return;
+    if (!tls_ && !opensSecure && core->refusesVersion1()) {
+      if (request.header.id == ip::MessageId::SessionInitiate && !inSession_)
+        core->auditBadInitiate(address_, port_, core->tcpPort(), request.header.version);
+      return;
+    }
     const std::uint8_t version = tls_ || opensSecure ? ip::kSecureVersion : ip::kVersion;
 
     Answer answer;
@@ -275,6 +323,14 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     }
     // Inside a secure session every answer carries version 2.
     if (answer.response && version == ip::kSecureVersion) answer.response->header.version = version;
+    if (answer.effect == SessionEffect::kStart && !inSession_) {
+      audit_ = core->audit().open(address_, port_, core->tcpPort(),
+                                  version == ip::kVersion ? ip::session_status::kInsecure : 0);
+    }
+    if (audit_) {
+      ++audit_->requestCount;
+      if (answer.response) ++audit_->responseCount;
+    }
     switch (answer.effect) {
       case SessionEffect::kStart:
         inSession_ = true;
@@ -285,9 +341,11 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
         inSession_ = false;
         core->sessionEnded();
         closing_ = true;
+        if (audit_) core->audit().close(*audit_, 0);
         break;
       case SessionEffect::kRefused:
         closing_ = true;
+        core->auditBadInitiate(address_, port_, core->tcpPort(), version);
         break;
       case SessionEffect::kNone:
         break;
@@ -354,13 +412,17 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
     timer_.expires_after(timeout);
     timer_.async_wait([self = shared_from_this()](std::error_code ec) {
       // A wait that completed just before the timer was set again is not the end of it.
-      if (!ec && self->timer_.expiry() <= Clock::now()) self->close();
+      if (!ec && self->timer_.expiry() <= Clock::now()) {
+        self->timedOut_ = self->inSession_;
+        self->close();
+      }
     });
   }
 
   std::weak_ptr<ServerCore> core_;
   tcp::socket socket_;
   asio::ip::address address_;
+  std::uint16_t port_ = 0;
   asio::steady_timer timer_;
   ip::MessageReader reader_{ip::HeaderCheck::kFrameOnly};
   std::array<std::uint8_t, 4096> buffer_{};
@@ -369,6 +431,9 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
   std::unique_ptr<detail::TlsChannel> tls_;
   Milliseconds inactivity_{};
   Clock::time_point lastHeard_ = Clock::now();
+  // The session's audit record, from its initiate.
+  std::shared_ptr<ip::AuditRecord> audit_;
+  bool timedOut_ = false;
   bool inSession_ = false;
   // No more requests are read; the connection closes when its answers are written.
   bool closing_ = false;
@@ -395,6 +460,11 @@ Status ServerCore::listen() {
     if (!context)
       return makeError(context.error().code, "HART-IP server: " + context.error().message);
     tls_ = std::move(*context);
+    auto datagrams = detail::TlsContext::server(options_.keys, options_.keyEncoding,
+                                                detail::TlsTransport::kDatagram);
+    if (!datagrams)
+      return makeError(datagrams.error().code, "HART-IP server: " + datagrams.error().message);
+    dtls_ = std::move(*datagrams);
   }
   const auto where = [&](std::uint16_t port) {
     return options_.address + " port " + std::to_string(port);
@@ -442,7 +512,10 @@ void ServerCore::stop() {
   acceptor_.close(ignored);
   acceptPause_.cancel();
   udp_.close(ignored);
-  for (auto& [peer, session] : udpSessions_) session->timer.cancel();
+  for (auto& [peer, session] : udpSessions_) {
+    session->timer.cancel();
+    if (session->audit) audit_.close(*session->audit, ip::session_status::kAborted);
+  }
   sessions_ -= udpSessions_.size();
   udpSessions_.clear();
   // Closing a peer takes it out of the set.
@@ -496,11 +569,28 @@ Answer ServerCore::answer(const ip::Message& request, bool inSession, bool overU
       return reply(ip::status::kSuccess, SessionEffect::kEnd);
     case ip::MessageId::TokenPassingPdu:
       return answerPdu(request, response);
+    case ip::MessageId::DirectPdu:
+      return answerDirect(request, response);
+    case ip::MessageId::ReadAuditLog: {
+      const auto asked = ip::decodeAuditLogRequest(request.body);
+      if (!asked) return reply(ip::status::kTooFewDataBytes);
+      auto body = ip::encodeAuditLog(audit_.read(asked->firstRecord, asked->count, serverStatus()));
+      if (!body) return reply(ip::status::kDeviceSpecificError);
+      response.body = std::move(*body);
+      return reply(ip::status::kSuccess);
+    }
     case ip::MessageId::KeepAlive:
     case ip::MessageId::SessionInitiate:
       break;
   }
   return reply(ip::status::kSuccess);
+}
+
+std::uint16_t ServerCore::serverStatus() const {
+  std::uint16_t status = 0;
+  if (tls_) status |= ip::server_status::kSecureSessions;
+  if (refusesVersion1()) status |= ip::server_status::kSecureOnly;
+  return status;
 }
 
 std::optional<ip::Message> ServerCore::answerFault(const ip::Message& message,
@@ -556,7 +646,7 @@ bool ServerCore::makeRoom() {
     }
   }
   if (unconfirmed != udpSessions_.end()) {
-    endUdpSession(unconfirmed);
+    endUdpSession(unconfirmed, ip::session_status::kAborted);
     return true;
   }
   // Else the session idle longest, if it has been idle long enough.
@@ -582,15 +672,16 @@ bool ServerCore::makeRoom() {
     return true;
   }
   if (idleUdp != udpSessions_.end()) {
-    endUdpSession(idleUdp);
+    endUdpSession(idleUdp, ip::session_status::kAborted);
     return true;
   }
   return false;
 }
 
 void ServerCore::endUdpSession(
-    std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found) {
+    std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found, std::uint16_t why) {
   found->second->timer.cancel();
+  if (found->second->audit) audit_.close(*found->second->audit, why);
   udpSessions_.erase(found);
   sessionEnded();
 }
@@ -615,6 +706,53 @@ Answer ServerCore::answerPdu(const ip::Message& request, ip::Message response) {
     return Answer{response};
   }
   response.body = std::move(*bytes);
+  return Answer{response};
+}
+
+Answer ServerCore::answerDirect(const ip::Message& request, ip::Message response) {
+  if (!options_.deviceAddress) {
+    response.header.status = ip::status::kCommandNotImplemented;
+    return Answer{response};
+  }
+  const auto asked = ip::decodeDirectPdu(request.body, false);
+  if (!asked) {
+    response.header.status = asked.error().code == Errc::kTruncated
+                                 ? ip::status::kTooFewDataBytes
+                                 : ip::status::kInvalidSelection;
+    return Answer{response};
+  }
+  const Address device = options_.deviceAddress().withPrimaryMaster(true);
+  ip::DirectPdu answered;
+  for (const auto& command : asked->commands) {
+    ip::DirectCommand out{command.command, {}};
+    // The frames of this device carry one-byte command numbers.
+    if (command.command > 0xFF) {
+      out.data = {response_code::kCommandNotImplemented};
+      answered.commands.push_back(std::move(out));
+      continue;
+    }
+    const Frame frame{.type = FrameType::Request,
+                      .address = device,
+                      .command = static_cast<std::uint8_t>(command.command),
+                      .expansion = {},
+                      .data = command.data};
+    // A command the device leaves unanswered ends the answer: the client sends it and what
+    // follows again, one by one.
+    const auto reply = handler_(frame);
+    if (!reply || reply->data.empty()) break;
+    out.data.push_back(reply->data[0]);
+    if (reply->data.size() >= 2) {
+      answered.deviceStatus = reply->data[1];
+      out.data.insert(out.data.end(), reply->data.begin() + 2, reply->data.end());
+    }
+    answered.commands.push_back(std::move(out));
+  }
+  auto body = ip::encodeDirectPdu(answered);
+  if (!body) {
+    response.header.status = ip::status::kDeviceSpecificError;
+    return Answer{response};
+  }
+  response.body = std::move(*body);
   return Answer{response};
 }
 
@@ -652,30 +790,58 @@ void ServerCore::receive() {
                           });
 }
 
+// Whether a datagram is a DTLS record: its first byte is a record's content type (20 to 25),
+// where a HART-IP message's is its version.
+bool isDtlsRecord(std::span<const std::uint8_t> bytes) {
+  return !bytes.empty() && bytes.front() >= 20 && bytes.front() <= 25;
+}
+
+std::string peerName(const udp::endpoint& peer) {
+  return peer.address().to_string() + " " + std::to_string(peer.port());
+}
+
 void ServerCore::onDatagram(std::size_t size) {
   const auto bytes = std::span<const std::uint8_t>(datagram_).first(size);
+  const udp::endpoint peer = sender_;
+  auto found = udpSessions_.find(peer);
+  if (found != udpSessions_.end() && found->second->tls && isDtlsRecord(bytes)) {
+    onSecureDatagram(found, bytes);
+    return;
+  }
   tap(Direction::Received, bytes);
   // A datagram that is no message is dropped unanswered: without a readable header there is
   // no sequence number to answer, and answers to garbage would let a forged sender address
   // turn this server on a third party. No answer is longer than the datagram it answers.
   const auto request = ip::decodeMessage(bytes, ip::HeaderCheck::kFrameOnly);
   if (!request) return;
-  // Secure sessions run over TCP only: a server that requires them leaves version 1 here
-  // unanswered too.
-  if (refusesVersion1() && request->header.version == ip::kVersion) return;
-  const udp::endpoint peer = sender_;
-  if (const auto fault = ip::headerFault(request->header); fault != ip::HeaderFault::kNone) {
+  // Outside DTLS a version 2 initiate opens a secure session where the server has keys; a
+  // server that requires one leaves everything else there unanswered.
+  const bool opensSecure = dtls_ && request->header.version == ip::kSecureVersion &&
+                           request->header.id == ip::MessageId::SessionInitiate;
+  if (!opensSecure && refusesVersion1()) {
+    if (request->header.id == ip::MessageId::SessionInitiate && found == udpSessions_.end())
+      auditBadInitiate(peer.address(), peer.port(), udpPort_, request->header.version);
+    return;
+  }
+  const std::uint8_t version = opensSecure ? ip::kSecureVersion : ip::kVersion;
+  if (const auto fault = ip::headerFault(request->header, version);
+      fault != ip::HeaderFault::kNone) {
     if (auto answer = answerFault(*request, fault)) sendUdp(peer, *answer);
     return;
   }
   if (request->header.type != ip::MessageType::Request) return;
+  // A secure session's messages travel inside DTLS; in the clear it may only begin again.
+  if (found != udpSessions_.end() && found->second->tls &&
+      request->header.id != ip::MessageId::SessionInitiate) {
+    return;
+  }
 
-  auto found = udpSessions_.find(peer);
   if (found != udpSessions_.end()) {
     found->second->lastHeard = Clock::now();
-    if (request->header.id != ip::MessageId::SessionInitiate) found->second->confirmed = true;
+    if (request->header.id != ip::MessageId::SessionInitiate && !found->second->tls)
+      found->second->confirmed = true;
   }
-  const Answer answer = this->answer(*request, found != udpSessions_.end(), true, peer.address());
+  Answer answer = this->answer(*request, found != udpSessions_.end(), true, peer.address());
   switch (answer.effect) {
     case SessionEffect::kStart:
       if (found == udpSessions_.end()) {
@@ -683,21 +849,100 @@ void ServerCore::onDatagram(std::size_t size) {
         sessionStarted();
       }
       found->second->inactivity = answer.inactivity;
+      // A session initiated again starts afresh, with a handshake of its own if secure.
+      found->second->confirmed = false;
+      found->second->tls.reset();
+      if (found->second->audit) audit_.close(*found->second->audit, 0);
+      found->second->audit =
+          audit_.open(peer.address(), peer.port(), udpPort_,
+                      opensSecure ? std::uint16_t{0} : ip::session_status::kInsecure);
+      if (opensSecure) found->second->tls = std::make_unique<detail::TlsChannel>(dtls_, peerName(peer));
       break;
     case SessionEffect::kEnd:
-      endUdpSession(found);
+      countAudit(*found->second, answer);
+      endUdpSession(found, 0);
       found = udpSessions_.end();
       break;
-    case SessionEffect::kNone:
     case SessionEffect::kRefused:
+      auditBadInitiate(peer.address(), peer.port(), udpPort_, version);
+      break;
+    case SessionEffect::kNone:
       break;
   }
-  if (found != udpSessions_.end()) armUdp(peer, found->second);
-  if (answer.response) sendUdp(peer, *answer.response);
+  if (found != udpSessions_.end()) {
+    countAudit(*found->second, answer);
+    armUdp(peer, found->second);
+  }
+  if (answer.response) {
+    if (opensSecure) answer.response->header.version = ip::kSecureVersion;
+    sendUdp(peer, *answer.response);
+  }
+}
+
+// A datagram of a secure session: the handshake, then records that hold one message each.
+void ServerCore::onSecureDatagram(
+    std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found,
+    std::span<const std::uint8_t> bytes) {
+  const udp::endpoint peer = found->first;
+  const std::shared_ptr<UdpSession> session = found->second;
+  detail::TlsChannel& tls = *session->tls;
+  session->lastHeard = Clock::now();
+  tls.received(bytes);
+  if (!tls.established()) {
+    const auto progress = tls.handshake();
+    sendDatagram(peer, tls.takeOutgoing());
+    if (progress == detail::TlsChannel::Progress::kFailed) {
+      endUdpSession(found, ip::session_status::kAborted);
+      return;
+    }
+    if (progress == detail::TlsChannel::Progress::kWantsMore) return;
+    // The cookie came back from the peer's address: the session is the peer's, and its own
+    // timer runs from here.
+    session->confirmed = true;
+    armUdp(peer, session);
+  }
+  Bytes plain;
+  const auto opened = tls.read(plain);
+  if (!opened) {
+    // An alert or the peer's close_notify: DTLS's answer, if any, and the session ends.
+    sendDatagram(peer, tls.takeOutgoing());
+    endUdpSession(found, ip::session_status::kAborted);
+    return;
+  }
+  if (plain.empty()) return;
+  tap(Direction::Received, plain);
+  const auto request = ip::decodeMessage(plain, ip::HeaderCheck::kFrameOnly);
+  if (!request) return;
+  if (const auto fault = ip::headerFault(request->header, ip::kSecureVersion);
+      fault != ip::HeaderFault::kNone) {
+    if (auto answer = answerFault(*request, fault)) {
+      answer->header.version = ip::kSecureVersion;
+      sendUdp(peer, *answer, &tls);
+    }
+    return;
+  }
+  if (request->header.type != ip::MessageType::Request) return;
+  Answer answer = this->answer(*request, true, true, peer.address());
+  countAudit(*session, answer);
+  if (answer.effect == SessionEffect::kStart) session->inactivity = answer.inactivity;
+  if (answer.response) {
+    answer.response->header.version = ip::kSecureVersion;
+    sendUdp(peer, *answer.response, &tls);
+  }
+  if (answer.effect == SessionEffect::kEnd) {
+    tls.shutdown();
+    sendDatagram(peer, tls.takeOutgoing());
+    endUdpSession(found, 0);
+    return;
+  }
+  armUdp(peer, session);
 }
 
 void ServerCore::armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSession>& session) {
-  session->timer.expires_after(session->inactivity);
+  // A secure session must finish its handshake as soon as a TCP peer must start its session.
+  session->timer.expires_after(session->tls && !session->tls->established()
+                                   ? options_.minInactivity
+                                   : session->inactivity);
   session->timer.async_wait([self = shared_from_this(), peer,
                              weak = std::weak_ptr<UdpSession>(session)](std::error_code ec) {
     if (ec || self->stopped_) return;
@@ -708,16 +953,25 @@ void ServerCore::armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSess
         found->second->timer.expiry() > std::chrono::steady_clock::now()) {
       return;
     }
-    self->udpSessions_.erase(found);
-    self->sessionEnded();
+    self->endUdpSession(found, ip::session_status::kTimedOut);
   });
 }
 
-void ServerCore::sendUdp(const udp::endpoint& peer, const ip::Message& message) {
+void ServerCore::sendUdp(const udp::endpoint& peer, const ip::Message& message,
+                         detail::TlsChannel* tls) {
   auto bytes = ip::encodeMessage(message);
   if (!bytes) return;
   tap(Direction::Sent, *bytes);
-  auto shared = std::make_shared<Bytes>(std::move(*bytes));
+  if (tls == nullptr) {
+    sendDatagram(peer, std::move(*bytes));
+    return;
+  }
+  if (tls->write(*bytes)) sendDatagram(peer, tls->takeOutgoing());
+}
+
+void ServerCore::sendDatagram(const udp::endpoint& peer, Bytes bytes) {
+  if (bytes.empty()) return;
+  auto shared = std::make_shared<Bytes>(std::move(bytes));
   // A lost datagram is the client's to retry.
   udp_.async_send_to(asio::buffer(*shared), peer, [shared](std::error_code, std::size_t) {});
 }

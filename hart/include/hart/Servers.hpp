@@ -52,16 +52,28 @@ struct HartIpServerOptions {
   /// peer that went away frees its session within two minutes.
   std::chrono::milliseconds minInactivity{1000};
   std::chrono::milliseconds maxInactivity{120000};
-  /// Secure sessions over TCP (version 2: the session initiate in the clear, then a TLS 1.2
-  /// handshake with a pre-shared key, then every message inside TLS), with these keys. A
-  /// session counts from its initiate, and its handshake must finish within `minInactivity`
-  /// of it. Without keys, a version 2 initiate is answered "security not initialized"; so it
-  /// is over UDP.
+  /// Secure sessions (version 2: the session initiate in the clear, then a TLS 1.2 handshake
+  /// with a pre-shared key on the TCP connection, or a DTLS 1.2 handshake between the same
+  /// two UDP ports, then every message inside TLS or DTLS), with these keys. A session counts
+  /// from its initiate, and its handshake must finish within `minInactivity` of it. Over UDP
+  /// the server's first answer to a handshake is a cookie the peer must send back from its
+  /// address: a forged sender gets no further, and its session is the first to make room.
+  /// Without keys, a version 2 initiate is answered "security not initialized".
   std::vector<PreSharedKey> keys;
   PskEncoding keyEncoding = PskEncoding::kKeyBytes;
   /// With keys: a version 1 message outside TLS gets no answer, as from a device locked to
   /// secure sessions (its client times out).
   bool requireSecure = false;
+  /// Direct PDU (secure sessions): the unique address of the device this server is, to
+  /// which the commands of a Direct PDU go, each as a request frame to the handler. Without
+  /// it a Direct PDU is answered "command not implemented".
+  std::function<Address()> deviceAddress;
+  /// The audit log (Read Audit Log, secure sessions): a record of each of the last
+  /// `auditRecords` sessions, and of each initiate refused or left unanswered.
+  std::size_t auditRecords = 64;
+  /// The device's configuration change counter, for the audit records ("writes made"
+  /// where it changed during a session); without it every record holds 0.
+  std::function<std::uint16_t()> configurationChanges;
   /// Optional: sees every message received and sent (inside TLS: the messages, not the
   /// records).
   Tap tap;

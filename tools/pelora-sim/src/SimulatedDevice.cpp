@@ -465,6 +465,7 @@ int SimulatedDevice::write(const dd::device::CommandSummary& command,
   if (!save(next, command)) return notSaved(command);
   for (const auto& change : changes) host_->values().set(change.name, change.value);
   configurationChanged_ = {true, true};
+  ++configurationChanges_;
   return rule;
 }
 

@@ -101,6 +101,9 @@ class SimulatedDevice {
   dd::hart::Address uniqueAddress() const;
   std::uint8_t pollingAddress() const;
   std::size_t responsePreambles() const;
+  /// Writes that changed the configuration since the program started (wrapping at 16 bits),
+  /// for the audit log of sessions.
+  std::uint16_t configurationChanges() const noexcept { return configurationChanges_; }
 
   /// The device's current value of a variable, as its value store holds it.
   dd::Value value(std::string_view name) const;
@@ -138,6 +141,7 @@ class SimulatedDevice {
   std::vector<std::string> statusBytes_;
   // Per master: [0] secondary, [1] primary.
   std::array<bool, 2> configurationChanged_{};
+  std::uint16_t configurationChanges_ = 0;
   std::array<bool, 2> coldStart_{};
   bool fixed_ = false;
   bool saturated_ = false;

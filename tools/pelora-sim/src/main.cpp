@@ -162,6 +162,9 @@ int run(const Options& options) {
                                                                 : dd::hart::PskEncoding::kKeyBytes;
       ipOptions.requireSecure = options.requireSecure;
     }
+    // Direct PDU goes to this device; the audit log counts its configuration changes.
+    ipOptions.deviceAddress = [&device] { return device.uniqueAddress(); };
+    ipOptions.configurationChanges = [&device] { return device.configurationChanges(); };
     const std::size_t slots = ipOptions.keys.size();
     if (options.traceWire) {
       ipOptions.tap = dd::hart::traceTap(dd::hart::TraceFraming::HartIp,
@@ -180,7 +183,12 @@ int run(const Options& options) {
       std::cout << '\n';
     }
     if (ipServer->udpPort() != 0) {
-      std::cout << "HART-IP UDP " << address << ':' << ipServer->udpPort() << '\n';
+      std::cout << "HART-IP UDP " << address << ':' << ipServer->udpPort();
+      if (slots != 0) {
+        std::cout << (options.requireSecure ? ", secure sessions only" : ", secure sessions too")
+                  << " (DTLS with " << slots << (slots == 1 ? " key)" : " keys)");
+      }
+      std::cout << '\n';
     }
   }
 
@@ -309,7 +317,8 @@ int main(int argc, char** argv) {
   app.add_option("--max-sessions", options.maxSessions, "HART-IP sessions open at once")
       ->check(CLI::Range(1, 64));
   app.add_option("--psk-file", options.pskFile,
-                 "Serve secure sessions (HART-IP version 2 over TCP, TLS with pre-shared keys) "
+                 "Serve secure sessions (HART-IP version 2: TLS over TCP, DTLS over UDP, with "
+                 "pre-shared keys; Direct PDU and the audit log inside them) "
                  "with the keys in FILE: one slot a line, IDENTITY KEY-HEX; the file's mode "
                  "must be 0600 or stricter")
       ->type_name("FILE");
