@@ -1,5 +1,5 @@
 // The HART-IP client: one session over TCP or UDP, in the clear (version 1) or inside TLS
-// (version 2). Every wait runs the link's own io_context to a deadline, so that a silent or
+// or DTLS (version 2). Every wait runs the link's own io_context to a deadline, so that a silent or
 // vanished peer costs a timeout, never a hang; the TLS handshake's too, as TLS works on
 // bytes the link carries.
 
@@ -29,6 +29,8 @@
 
 #include "Deadline.hpp"
 #include "TlsChannel.hpp"
+#include "hart/AuditLog.hpp"
+#include "hart/DirectPdu.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 
@@ -40,6 +42,10 @@ using Bytes = std::vector<std::uint8_t>;
 using asio::ip::tcp;
 using asio::ip::udp;
 using detail::runUntil;
+
+// The commands one Direct PDU carries: their replies, at most 258 bytes each, keep a message
+// of the largest batch near a datagram's safe size.
+constexpr std::size_t kCommandsPerDirectPdu = 8;
 
 // A session close is a courtesy: the server drops the session after its timer anyway, so a
 // closing host waits no longer than this for the answer.
@@ -95,11 +101,55 @@ class HartIpLink final : public Link {
 
   Result<Frame> transact(const Frame& request) override {
     const std::lock_guard lock(mutex_);
-    Frame outgoing = request;
-    outgoing.address = request.address.withPrimaryMaster(options_.primaryMaster);
-    auto body = encodeFrame(outgoing);
-    if (!body) return body.error();
-    return withRetries<Frame>([&] { return tryTransact(outgoing, *body); });
+    return transactOne(request);
+  }
+
+  std::vector<Result<Frame>> transactAll(std::span<const Frame> requests) override {
+    const std::lock_guard lock(mutex_);
+    std::vector<Result<Frame>> replies;
+    replies.reserve(requests.size());
+    while (replies.size() < requests.size()) {
+      const auto rest = requests.subspan(replies.size());
+      if (!carriesDirect() || rest.size() < 2) {
+        replies.push_back(transactOne(rest.front()));
+        continue;
+      }
+      const auto batch = rest.first(std::min(rest.size(), kCommandsPerDirectPdu));
+      auto answered = withRetries<std::vector<Frame>>([&] { return tryDirect(batch); });
+      if (!answered) {
+        // A server without Direct PDU is asked one by one from here on; any other failure
+        // is the batch's first request's, as if it had gone alone.
+        if (directRefused_) continue;
+        replies.push_back(answered.error());
+        continue;
+      }
+      // A command the device left unanswered, and those after it, go one by one.
+      for (auto& reply : *answered) replies.push_back(std::move(reply));
+      if (answered->size() < batch.size()) replies.push_back(transactOne(batch[answered->size()]));
+    }
+    return replies;
+  }
+
+  std::size_t commandsPerMessage() const override {
+    return carriesDirect() ? kCommandsPerDirectPdu : 1;
+  }
+
+  Result<ip::AuditLog> readAuditLog() override {
+    const std::lock_guard lock(mutex_);
+    if (!secure()) return Link::readAuditLog();
+    return withRetries<ip::AuditLog>([&]() -> Result<ip::AuditLog> {
+      if (auto session = ensureSession(); !session) return session.error();
+      auto answer = exchange(ip::MessageId::ReadAuditLog, ip::encodeAuditLogRequest({0, 0}),
+                             Clock::now() + options_.replyTimeout);
+      if (!answer) return answer.error();
+      if (auto refused = refusal(*answer, "Read Audit Log", false)) return *refused;
+      auto log = ip::decodeAuditLog(answer->body);
+      if (!log) {
+        return makeError(log.error().code,
+                         description_ + ": the audit log is broken: " + log.error().message);
+      }
+      return log;
+    });
   }
 
   Status keepAlive() override {
@@ -136,6 +186,69 @@ class HartIpLink final : public Link {
       if (!retryable(failure->code)) break;
     }
     return *failure;
+  }
+
+  Result<Frame> transactOne(const Frame& request) {
+    Frame outgoing = request;
+    outgoing.address = request.address.withPrimaryMaster(options_.primaryMaster);
+    auto body = encodeFrame(outgoing);
+    if (!body) return body.error();
+    return withRetries<Frame>([&] { return tryTransact(outgoing, *body); });
+  }
+
+  // Direct PDU is version 2's; a server that does not offer it said so once.
+  bool carriesDirect() const { return secure() && !directRefused_; }
+
+  // The requests in one Direct PDU: the replies of those the device answered, in order,
+  // rebuilt as the frames a token-passing exchange would have brought.
+  Result<std::vector<Frame>> tryDirect(std::span<const Frame> requests) {
+    if (auto session = ensureSession(); !session) return session.error();
+    // ensureSession may have fallen back to version 1.
+    if (!carriesDirect()) return makeError(Errc::kRefused, description_ + ": no Direct PDU");
+    ip::DirectPdu pdu;
+    for (const auto& request : requests) pdu.commands.push_back({request.command, request.data});
+    auto body = ip::encodeDirectPdu(pdu);
+    if (!body) return body.error();
+    auto answer = exchange(ip::MessageId::DirectPdu, std::move(*body),
+                           Clock::now() + options_.replyTimeout);
+    if (!answer) return answer.error();
+    if (answer->header.status == ip::status::kCommandNotImplemented &&
+        answer->header.type == ip::MessageType::Response) {
+      directRefused_ = true;
+      return makeError(Errc::kRefused, description_ + ": the server offers no Direct PDU");
+    }
+    if (auto refused = refusal(*answer, "Direct PDU", false)) return *refused;
+    auto replied = ip::decodeDirectPdu(answer->body, true);
+    if (!replied) {
+      return makeError(replied.error().code,
+                       description_ + ": the reply is broken: " + replied.error().message);
+    }
+    if (replied->commands.size() > requests.size()) {
+      return makeError(Errc::kBadMessage, description_ + ": a Direct PDU answered " +
+                                              std::to_string(replied->commands.size()) +
+                                              " commands of " +
+                                              std::to_string(requests.size()));
+    }
+    std::vector<Frame> replies;
+    for (std::size_t i = 0; i < replied->commands.size(); ++i) {
+      const auto& command = replied->commands[i];
+      if (command.command != requests[i].command) {
+        return makeError(Errc::kBadMessage,
+                         description_ + ": a Direct PDU answered command " +
+                             std::to_string(command.command) + " in the place of command " +
+                             std::to_string(requests[i].command));
+      }
+      Frame reply;
+      reply.type = FrameType::Reply;
+      reply.address = requests[i].address;
+      reply.command = requests[i].command;
+      reply.data.reserve(command.data.size() + 1);
+      reply.data.push_back(command.data.front());
+      reply.data.push_back(replied->deviceStatus);
+      reply.data.insert(reply.data.end(), command.data.begin() + 1, command.data.end());
+      replies.push_back(std::move(reply));
+    }
+    return replies;
   }
 
   Result<Frame> tryTransact(const Frame& request, const Bytes& body) {
@@ -204,7 +317,7 @@ class HartIpLink final : public Link {
       const auto timeout =
           std::min<std::chrono::milliseconds>(options_.replyTimeout, kCloseTimeout);
       (void)exchange(ip::MessageId::SessionClose, {}, Clock::now() + timeout);
-      if (tls_ && tls_->established() && tcp_.is_open()) {
+      if (tls_ && tls_->established() && (tcp_.is_open() || udp_.is_open())) {
         tls_->shutdown();
         (void)sendRaw(tls_->takeOutgoing(), Clock::now() + timeout);
       }
@@ -232,6 +345,7 @@ class HartIpLink final : public Link {
     // Bytes that came after the initiate's answer belong to TLS.
     tls_->received(reader_.takePending());
     const std::string identity = tlsContext_->clientKey().identity();
+    const std::string layer = transport_ == IpTransport::Tcp ? "TLS" : "DTLS";
     for (;;) {
       const auto progress = tls_->handshake();
       if (auto sent = sendRaw(tls_->takeOutgoing(), deadline); !sent)
@@ -247,17 +361,32 @@ class HartIpLink final : public Link {
         switch (tls_->fault()) {
           case detail::TlsFault::kUnknownIdentity:
             return makeError(Errc::kRefused, description_ + ": the server knows no identity \"" +
-                                                 identity + "\" (TLS handshake refused)");
+                                                 identity + "\" (" + layer +
+                                                 " handshake refused)");
           case detail::TlsFault::kWrongKey:
             return makeError(Errc::kRefused,
                              description_ + ": the server refused the key of identity \"" +
                                  identity +
-                                 "\": the two sides' keys differ (TLS handshake failed)");
+                                 "\": the two sides' keys differ (" + layer + " handshake failed)");
           default:
-            return makeError(Errc::kRefused, description_ + ": the TLS handshake failed");
+            return makeError(Errc::kRefused, description_ + ": the " + layer + " handshake failed");
         }
       }
-      const auto received = readSome(tcp_, deadline);
+      if (transport_ == IpTransport::Tcp) {
+        const auto received = readSome(tcp_, deadline);
+        if (!received) return handshakeError(received.error());
+        tls_->received(std::span(buffer_).first(*received));
+        continue;
+      }
+      // DTLS sends its last flight again when no answer came within its own timer: a
+      // datagram may be lost on the way, either way.
+      const auto retransmit = tls_->retransmitIn();
+      const auto until = retransmit ? std::min(deadline, Clock::now() + *retransmit) : deadline;
+      const auto received = readSome(udp_, until);
+      if (!received && received.error().code == Errc::kTimeout && until < deadline) {
+        tls_->retransmitIfDue();
+        continue;
+      }
       if (!received) return handshakeError(received.error());
       tls_->received(std::span(buffer_).first(*received));
     }
@@ -266,8 +395,15 @@ class HartIpLink final : public Link {
   Error handshakeError(const Error& error) const {
     switch (error.code) {
       case Errc::kTimeout:
-        return makeError(Errc::kTimeout, description_ +
-                                             ": the TLS handshake did not finish within " +
+        if (transport_ == IpTransport::Udp) {
+          // DTLS drops a record that does not open instead of answering it with an alert.
+          return makeError(Errc::kTimeout,
+                           description_ + ": the DTLS handshake did not finish within " +
+                               std::to_string(options_.replyTimeout.count()) +
+                               " ms (a server drops what a wrong key sealed: when it answers "
+                               "plain HART-IP, the two sides' keys differ)");
+        }
+        return makeError(Errc::kTimeout, description_ + ": the TLS handshake did not finish within " +
                                              std::to_string(options_.replyTimeout.count()) + " ms");
       case Errc::kClosed:
         return makeError(Errc::kClosed, description_ +
@@ -513,10 +649,23 @@ class HartIpLink final : public Link {
     for (;;) {
       const auto received = readSome(udp_, deadline);
       if (!received) return received.error();
-      const auto datagram = std::span(buffer_).first(*received);
+      auto datagram = std::span<const std::uint8_t>(buffer_).first(*received);
+      Bytes plain;
+      if (tls_ && tls_->established()) {
+        // A record that does not open is dropped by DTLS as a datagram that is no message;
+        // an alert or the server's close ends the session.
+        tls_->received(datagram);
+        if (auto opened = tls_->read(plain); !opened) {
+          session_ = false;
+          tls_.reset();
+          return protocolError(opened.error());
+        }
+        datagram = plain;
+      }
+      if (datagram.empty()) continue;
       if (options_.tap) options_.tap(Direction::Received, datagram);
       // A datagram that is no message is dropped: the next one may well be the answer.
-      if (auto message = ip::decodeMessage(datagram)) return message;
+      if (auto message = ip::decodeMessage(datagram, readerCheck())) return message;
     }
   }
 
@@ -566,6 +715,8 @@ class HartIpLink final : public Link {
   std::optional<Error> tlsFailure_;
   // The server serves version 1 only and the user allowed that.
   bool fellBack_ = false;
+  // The server answered a Direct PDU "command not implemented".
+  bool directRefused_ = false;
 
   bool session_ = false;
   std::chrono::milliseconds inactivity_;
@@ -590,10 +741,10 @@ Result<std::unique_ptr<Link>> openHartIpLink(const std::string& host, std::uint1
   if (port == 0) return makeError(Errc::kBadAddress, description + ": port 0 cannot be reached");
   std::shared_ptr<const detail::TlsContext> tlsContext;
   if (options.secure) {
-    if (transport != IpTransport::Tcp) {
-      return makeError(Errc::kBadAddress, description + ": secure sessions run over TCP only");
-    }
-    auto context = detail::TlsContext::client(options.secure->key, options.secure->encoding);
+    auto context = detail::TlsContext::client(
+        options.secure->key, options.secure->encoding,
+        transport == IpTransport::Tcp ? detail::TlsTransport::kStream
+                                      : detail::TlsTransport::kDatagram);
     if (!context)
       return makeError(context.error().code, description + ": " + context.error().message);
     tlsContext = std::move(*context);

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <asio/buffer.hpp>
@@ -33,6 +34,7 @@
 #include <asio/write.hpp>
 
 #include "HexBytes.hpp"
+#include "hart/AuditLog.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 #include "hart/PreSharedKey.hpp"
@@ -88,10 +90,16 @@ Bytes message(ip::MessageType type, ip::MessageId id, std::uint16_t sequence, By
 class VersionTap {
  public:
   Tap tap() {
-    return [this](Direction, std::span<const std::uint8_t> bytes) {
+    return [this](Direction direction, std::span<const std::uint8_t> bytes) {
       const std::lock_guard lock(mutex_);
       versions_.push_back(bytes.empty() ? 0 : bytes[0]);
+      if (direction == Direction::Received && bytes.size() > 2) requestIds_.push_back(bytes[2]);
     };
+  }
+  /// The message ids of the messages received, in order.
+  std::vector<std::uint8_t> requestIds() const {
+    const std::lock_guard lock(mutex_);
+    return requestIds_;
   }
   std::vector<std::uint8_t> versions() const {
     const std::lock_guard lock(mutex_);
@@ -101,6 +109,7 @@ class VersionTap {
  private:
   mutable std::mutex mutex_;
   std::vector<std::uint8_t> versions_;
+  std::vector<std::uint8_t> requestIds_;
 };
 
 class SecureFixture : public testing::Test {
@@ -112,13 +121,13 @@ class SecureFixture : public testing::Test {
     server.reset();
   }
 
-  void startServer(HartIpServerOptions options) {
+  void startServer(HartIpServerOptions options, FrameHandler handler = {}) {
     options.port = 0;
-    options.udp = false;
+    options.tcp = transport == IpTransport::Tcp;
+    options.udp = transport == IpTransport::Udp;
     options.tap = serverTap.tap();
-    auto opened = HartIpServer::open(io_, std::move(options), [](const Frame& asked) {
-      return std::optional<Frame>(replyTo(asked));
-    });
+    if (!handler) handler = [](const Frame& asked) { return std::optional<Frame>(replyTo(asked)); };
+    auto opened = HartIpServer::open(io_, std::move(options), std::move(handler));
     ASSERT_TRUE(opened) << opened.error().message;
     server = std::move(opened).value();
     thread_ = std::thread([this] { io_.run(); });
@@ -145,12 +154,23 @@ class SecureFixture : public testing::Test {
   }
 
   std::unique_ptr<Link> connect(LinkOptions options, std::uint16_t port = 0) {
-    auto link = openHartIpLink("127.0.0.1", port != 0 ? port : server->tcpPort(), IpTransport::Tcp,
-                               std::move(options));
+    if (port == 0) port = transport == IpTransport::Tcp ? server->tcpPort() : server->udpPort();
+    auto link = openHartIpLink("127.0.0.1", port, transport, std::move(options));
     EXPECT_TRUE(link) << link.error().message;
     return link ? std::move(link).value() : nullptr;
   }
 
+  // The audit log as a client with the right key reads it.
+  ip::AuditLog auditLog(PskEncoding encoding = PskEncoding::kKeyBytes) {
+    auto reader = connect(clientOptions(
+        SecureSessionOptions{.key = key(kIdentity, kKeyHex), .encoding = encoding}));
+    if (!reader) return {};
+    auto log = reader->readAuditLog();
+    EXPECT_TRUE(log) << log.error().message;
+    return log ? *log : ip::AuditLog{};
+  }
+
+  IpTransport transport = IpTransport::Tcp;
   std::unique_ptr<HartIpServer> server;
   VersionTap serverTap;
   std::vector<std::string> notices;
@@ -177,7 +197,14 @@ struct SessionCase {
   Errc code;
   // The version the answered session spoke.
   std::uint8_t version;
+  // The status of the session's audit record (kNoAudit: the server keeps none to read).
+  std::uint16_t audit;
 };
+
+constexpr std::uint16_t kNoAudit = 0xFFFF;
+constexpr std::uint16_t kInsecure = ip::session_status::kInsecure;
+constexpr std::uint16_t kAborted = ip::session_status::kAborted;
+constexpr std::uint16_t kUnanswered = ip::session_status::kBadInitiate | kInsecure;
 
 std::ostream& operator<<(std::ostream& out, const SessionCase& c) {
   return out << c.name;
@@ -188,34 +215,42 @@ constexpr auto kText = PskEncoding::kHexText;
 
 const SessionCase kSessionCases[] = {
     {"Secure", true, false, true, "pelora-host-01", "8d3f0c9a41e27b5566aa0e1f9c2d7b30", false,
-     kBytes, kBytes, "", Errc::kIo, 2},
+     kBytes, kBytes, "", Errc::kIo, 2, 0},
     {"SecureWhereRequired", true, true, true, "pelora-host-01", "8d3f0c9a41e27b5566aa0e1f9c2d7b30",
-     false, kBytes, kBytes, "", Errc::kIo, 2},
+     false, kBytes, kBytes, "", Errc::kIo, 2, 0},
     {"HexTextOnBothSides", true, false, true, "pelora-host-01", "8d3f0c9a41e27b5566aa0e1f9c2d7b30",
-     false, kText, kText, "", Errc::kIo, 2},
-    {"Version1BesideSecure", true, false, false, "", "", false, kBytes, kBytes, "", Errc::kIo, 1},
+     false, kText, kText, "", Errc::kIo, 2, 0},
+    {"Version1BesideSecure", true, false, false, "", "", false, kBytes, kBytes, "", Errc::kIo, 1, kInsecure},
     {"WrongKey", true, false, true, "pelora-host-01", "00112233445566778899aabbccddeeff", false,
-     kBytes, kBytes, "keys differ", Errc::kRefused, 0},
+     kBytes, kBytes, "keys differ", Errc::kRefused, 0, kAborted},
     {"HexTextAgainstBytes", true, false, true, "pelora-host-01", "8d3f0c9a41e27b5566aa0e1f9c2d7b30",
-     false, kBytes, kText, "keys differ", Errc::kRefused, 0},
+     false, kBytes, kText, "keys differ", Errc::kRefused, 0, kAborted},
     {"UnknownIdentity", true, false, true, "someone-else", "8d3f0c9a41e27b5566aa0e1f9c2d7b30",
-     false, kBytes, kBytes, "knows no identity \"someone-else\"", Errc::kRefused, 0},
+     false, kBytes, kBytes, "knows no identity \"someone-else\"", Errc::kRefused, 0, kAborted},
     {"Version1ToSecureOnly", true, true, false, "", "", false, kBytes, kBytes,
-     "may require a secure session", Errc::kTimeout, 0},
+     "may require a secure session", Errc::kTimeout, 0, kUnanswered},
     {"SecureToVersion1Only", false, false, true, "pelora-host-01",
      "8d3f0c9a41e27b5566aa0e1f9c2d7b30", false, kBytes, kBytes,
-     "serves HART-IP version 1 only (security not initialized)", Errc::kRefused, 0},
+     "serves HART-IP version 1 only (security not initialized)", Errc::kRefused, 0, kNoAudit},
     {"SecureFallsBackToVersion1", false, false, true, "pelora-host-01",
-     "8d3f0c9a41e27b5566aa0e1f9c2d7b30", true, kBytes, kBytes, "", Errc::kIo, 1},
+     "8d3f0c9a41e27b5566aa0e1f9c2d7b30", true, kBytes, kBytes, "", Errc::kIo, 1, kNoAudit},
 };
 
-class SessionTest : public SecureFixture, public testing::WithParamInterface<SessionCase> {};
+class SessionTest : public SecureFixture,
+                    public testing::WithParamInterface<std::tuple<SessionCase, IpTransport>> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, SessionTest, testing::ValuesIn(kSessionCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SessionTest,
+                         testing::Combine(testing::ValuesIn(kSessionCases),
+                                          testing::Values(IpTransport::Tcp, IpTransport::Udp)),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  (std::get<1>(p.param) == IpTransport::Tcp ? "OverTcp"
+                                                                            : "OverUdp");
+                         });
 
 TEST_P(SessionTest, AnswersOrSaysWhy) {
-  const SessionCase& c = GetParam();
+  const SessionCase& c = std::get<0>(GetParam());
+  transport = std::get<1>(GetParam());
   HartIpServerOptions options = c.serverHasKeys ? withKeys(c.requireSecure) : HartIpServerOptions{};
   options.keyEncoding = c.serverEncoding;
   ASSERT_NO_FATAL_FAILURE(startServer(std::move(options)));
@@ -252,7 +287,11 @@ TEST_P(SessionTest, AnswersOrSaysWhy) {
     }
   } else {
     ASSERT_FALSE(reply);
-    EXPECT_EQ(reply.error().code, c.code) << reply.error().message;
+    // DTLS drops a record that a wrong key sealed instead of answering it: the client's
+    // handshake runs out of time, and the server's session ends with its handshake timer.
+    const bool dropped =
+        transport == IpTransport::Udp && std::string(c.error).find("keys differ") != std::string::npos;
+    EXPECT_EQ(reply.error().code, dropped ? Errc::kTimeout : c.code) << reply.error().message;
     EXPECT_NE(reply.error().message.find(c.error), std::string::npos) << reply.error().message;
     // No error names the key.
     if (c.clientSecure) {
@@ -261,6 +300,117 @@ TEST_P(SessionTest, AnswersOrSaysWhy) {
     EXPECT_TRUE(notices.empty());
   }
   link.reset();
+
+  // The server's audit log: the reader's own session, open, and before it this one, ended.
+  if (c.audit == kNoAudit) return;
+  for (int i = 0; i < 300 && server->sessionCount() != 0; ++i) std::this_thread::sleep_for(10ms);
+  const auto log = auditLog(c.serverEncoding);
+  ASSERT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log.records[0].disconnectTime, 0u);
+  const ip::AuditRecord& record = log.records[1];
+  const bool timedOut = transport == IpTransport::Udp && c.audit == kAborted &&
+                        std::string(c.error).find("keys differ") != std::string::npos;
+  EXPECT_EQ(record.sessionStatus, timedOut ? ip::session_status::kTimedOut : c.audit)
+      << ip::sessionStatusText(record.sessionStatus);
+  EXPECT_EQ(record.clientAddress(), "127.0.0.1");
+  EXPECT_NE(record.disconnectTime, 0u);
+  EXPECT_GE(record.disconnectTime, record.connectTime);
+  EXPECT_EQ(record.serverPort,
+            transport == IpTransport::Tcp ? server->tcpPort() : server->udpPort());
+  EXPECT_NE(record.clientPort, 0u);
+  EXPECT_GE(record.requestCount, 1u);
+  EXPECT_EQ(log.serverStatus & ip::server_status::kSecureOnly,
+            c.requireSecure ? ip::server_status::kSecureOnly : 0);
+}
+
+// --- Direct PDU ----------------------------------------------------------------------------
+
+struct DirectCase {
+  const char* name;
+  IpTransport transport;
+  // The server knows its device's address, and so offers Direct PDU.
+  bool offered;
+};
+
+class DirectPduTest : public SecureFixture, public testing::WithParamInterface<DirectCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectPduTest,
+                         testing::Values(DirectCase{"OverTcp", IpTransport::Tcp, true},
+                                         DirectCase{"OverUdp", IpTransport::Udp, true},
+                                         DirectCase{"NotOffered", IpTransport::Tcp, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Ten reads go in two Direct PDUs where the server offers them, each answered as its own
+// request would have been, in order; where it does not, one by one after its refusal.
+TEST_P(DirectPduTest, SeveralReadsGoInOneMessage) {
+  transport = GetParam().transport;
+  HartIpServerOptions options = withKeys();
+  if (GetParam().offered) options.deviceAddress = [] { return request().address; };
+  std::mutex mutex;
+  std::vector<std::uint8_t> handled;
+  ASSERT_NO_FATAL_FAILURE(startServer(std::move(options), [&](const Frame& asked) {
+    const std::lock_guard lock(mutex);
+    handled.push_back(asked.command);
+    Frame reply = replyTo(asked);
+    // The reply tells which request it answers: its command and its data's first byte.
+    reply.data = {0x00, 0x40, asked.command, asked.data.empty() ? std::uint8_t{0} : asked.data[0]};
+    return std::optional<Frame>(reply);
+  }));
+  auto link = connect(clientOptions(SecureSessionOptions{.key = key(kIdentity, kKeyHex)}));
+  ASSERT_TRUE(link);
+  EXPECT_GT(link->commandsPerMessage(), 1u);
+
+  std::vector<Frame> requests;
+  for (std::uint8_t i = 0; i < 10; ++i) {
+    Frame asked = request();
+    asked.command = static_cast<std::uint8_t>(i % 2 == 0 ? 144 : 3);
+    asked.data = {i};
+    requests.push_back(asked);
+  }
+  const auto replies = link->transactAll(requests);
+  ASSERT_EQ(replies.size(), requests.size());
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    ASSERT_TRUE(replies[i]) << i << ": " << replies[i].error().message;
+    EXPECT_EQ(replies[i]->command, requests[i].command) << i;
+    EXPECT_EQ(replies[i]->data, (Bytes{0x00, 0x40, requests[i].command, requests[i].data[0]})) << i;
+  }
+  {
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(handled.size(), 10u);
+  }
+  const auto ids = serverTap.requestIds();
+  const auto direct = std::count(ids.begin(), ids.end(), std::uint8_t{4});
+  const auto tokenPassing = std::count(ids.begin(), ids.end(), std::uint8_t{3});
+  if (GetParam().offered) {
+    EXPECT_EQ(direct, 2);
+    EXPECT_EQ(tokenPassing, 0);
+  } else {
+    // Refused once, then never asked again.
+    EXPECT_EQ(direct, 1);
+    EXPECT_EQ(tokenPassing, 10);
+    EXPECT_EQ(link->commandsPerMessage(), 1u);
+  }
+}
+
+// The audit log is version 2's: a version 1 session is told the message is not implemented.
+TEST_F(SecureFixture, AuditLogIsReadInSecureSessionsOnly) {
+  ASSERT_NO_FATAL_FAILURE(startServer(withKeys()));
+  auto plain = connect(clientOptions(std::nullopt));
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(plain->transact(request()));
+  const auto refused = plain->readAuditLog();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("only a secure HART-IP session"), std::string::npos)
+      << refused.error().message;
+  plain.reset();
+  const auto log = auditLog();
+  ASSERT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log.records[1].sessionStatus, kInsecure);
+  // The initiate, command 3 and the close.
+  EXPECT_EQ(log.records[1].requestCount, 3u);
+  EXPECT_EQ(log.records[1].responseCount, 3u);
+  EXPECT_EQ(log.serverStatus, ip::server_status::kSecureSessions);
+  EXPECT_NE(log.powerUpTime, 0u);
 }
 
 // A peer that initiates a secure session and never begins its handshake loses it as a

@@ -11,7 +11,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "hart/AuditLog.hpp"
 #include "hart/Frame.hpp"
 #include "hart/PreSharedKey.hpp"
 #include "hart/Result.hpp"
@@ -28,8 +30,8 @@ using Tap = std::function<void(Direction, std::span<const std::uint8_t>)>;
 enum class IpTransport : std::uint8_t { Tcp, Udp };
 
 /// A secure HART-IP session (version 2): the session initiate in the clear, then a TLS 1.2
-/// handshake with a pre-shared key on the same connection, then every message inside TLS.
-/// TCP only.
+/// handshake with a pre-shared key on the same TCP connection (over UDP a DTLS 1.2 handshake
+/// between the same two ports), then every message inside TLS or DTLS.
 struct SecureSessionOptions {
   PreSharedKey key;
   PskEncoding encoding = PskEncoding::kKeyBytes;
@@ -57,7 +59,7 @@ struct LinkOptions {
   bool keepSessionAlive = true;
   /// Serial: preambles sent before each request.
   std::size_t preambles = 5;
-  /// HART-IP over TCP: a secure session with this key, in place of a version 1 session.
+  /// HART-IP: a secure session with this key, in place of a version 1 session.
   std::optional<SecureSessionOptions> secure;
   /// Where the link tells the user something they should know that is no error (a
   /// fallback to an insecure session); standard error when empty.
@@ -75,6 +77,18 @@ class Link {
   /// device with the same command number. Burst frames and late answers to earlier requests
   /// are skipped. A timeout is retried `retries` times.
   virtual Result<Frame> transact(const Frame& request) = 0;
+  /// Sends requests to one device, in order, and answers each one's reply (or why there is
+  /// none), as transact() would one after the other; a link that can carry several commands
+  /// in one message (a secure HART-IP session's Direct PDU) does so, in fewer round trips.
+  /// For requests that only read: a request that went out before a link failure may be
+  /// sent again.
+  virtual std::vector<Result<Frame>> transactAll(std::span<const Frame> requests);
+  /// How many commands one message may carry: 1, or more where transactAll() saves round
+  /// trips.
+  virtual std::size_t commandsPerMessage() const { return 1; }
+  /// The server's audit log, newest session first (HART-IP secure sessions); an error on
+  /// links that have none.
+  virtual Result<ip::AuditLog> readAuditLog();
   /// Keeps an idle session open (HART-IP keep-alive); nothing on a serial line.
   virtual Status keepAlive() = 0;
   /// Ends the session (HART-IP session close, sent for every session the link opened) and

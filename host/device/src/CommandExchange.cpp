@@ -28,24 +28,25 @@ hart::Result<CommandReply> decodeCommandReply(const CommandSummary& command,
   return reply;
 }
 
-hart::Result<CommandReply> exchange(CommandLayouts& layouts, hart::Link& link,
-                                    const hart::Address& address, std::string_view command,
-                                    int transaction, const RequestValues& values) {
+hart::Result<PreparedRequest> prepareRequest(CommandLayouts& layouts, const hart::Address& address,
+                                             std::string_view command, int transaction,
+                                             const RequestValues& values) {
   const CommandSummary* summary = layouts.command(command);
   if (!summary) {
     return hart::makeError(hart::Errc::kBadLayout,
                            "there is no command \"" + std::string(command) + "\"");
   }
-  hart::TransactionLayout layout;
+  PreparedRequest prepared;
+  prepared.command = summary;
   try {
-    layout = layouts.layout(command, transaction);
+    prepared.layout = layouts.layout(command, transaction);
   } catch (const Error& e) {
     return hart::makeError(hart::Errc::kBadLayout, e.description());
   }
   // A value of the wrong kind says so, not merely that it is missing.
   std::optional<hart::Error> unusable;
   auto data = hart::encodeItems(
-      layout.request, [&](const hart::LayoutItem& item) -> std::optional<hart::WireValue> {
+      prepared.layout.request, [&](const hart::LayoutItem& item) -> std::optional<hart::WireValue> {
         const auto value = values(item.name);
         if (!value) return std::nullopt;
         auto wire = toWire(*value, item.type);
@@ -58,14 +59,21 @@ hart::Result<CommandReply> exchange(CommandLayouts& layouts, hart::Link& link,
       });
   if (!data) return unusable ? *unusable : data.error();
 
-  hart::Frame request;
-  request.type = hart::FrameType::Request;
-  request.address = address;
-  request.command = static_cast<std::uint8_t>(summary->number);
-  request.data = std::move(*data);
-  auto reply = link.transact(request);
+  prepared.frame.type = hart::FrameType::Request;
+  prepared.frame.address = address;
+  prepared.frame.command = static_cast<std::uint8_t>(summary->number);
+  prepared.frame.data = std::move(*data);
+  return prepared;
+}
+
+hart::Result<CommandReply> exchange(CommandLayouts& layouts, hart::Link& link,
+                                    const hart::Address& address, std::string_view command,
+                                    int transaction, const RequestValues& values) {
+  auto prepared = prepareRequest(layouts, address, command, transaction, values);
+  if (!prepared) return prepared.error();
+  auto reply = link.transact(prepared->frame);
   if (!reply) return reply.error();
-  return decodeCommandReply(*summary, std::move(layout), reply->data);
+  return decodeCommandReply(*prepared->command, std::move(prepared->layout), reply->data);
 }
 
 }  // namespace dd::device

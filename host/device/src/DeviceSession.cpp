@@ -185,26 +185,40 @@ bool DeviceSession::allowed(const CommandSummary& command) const {
 }
 
 CommandReply DeviceSession::exchangeNow(const CommandSummary& command, int transaction) {
+  auto prepared = prepare(command, transaction);
+  return takeReply(prepared, link_->transact(prepared.frame));
+}
+
+PreparedRequest DeviceSession::prepare(const CommandSummary& command, int transaction) {
   auto& store = host_.values();
-  auto reply = exchange(layouts_, *link_, address_, command.name, transaction,
-                        [&store](std::string_view name) -> std::optional<Value> {
-                          if (!store.contains(name)) return std::nullopt;
-                          return store.get(name);
-                        });
-  if (!reply) {
-    if (isRequestError(reply.error().code)) {
-      throw RequestRefused(command.name + ": " + reply.error().message);
-    }
-    ++transactions_;
-    store.set(kLastCommunication, Value::Integer(1));
-    throw DeviceError(reply.error().code, command.name + ": " + reply.error().message);
-  }
+  auto prepared = prepareRequest(layouts_, address_, command.name, transaction,
+                                 [&store](std::string_view name) -> std::optional<Value> {
+                                   if (!store.contains(name)) return std::nullopt;
+                                   return store.get(name);
+                                 });
+  if (!prepared) fail(command, prepared.error());
+  return std::move(*prepared);
+}
+
+CommandReply DeviceSession::takeReply(PreparedRequest& prepared,
+                                      const hart::Result<hart::Frame>& frame) {
+  if (!frame) fail(*prepared.command, frame.error());
+  auto reply = decodeCommandReply(*prepared.command, std::move(prepared.layout), frame->data);
+  if (!reply) fail(*prepared.command, reply.error());
+  auto& store = host_.values();
   ++transactions_;
   store.set(kLastCommunication, Value::Integer(0));
   for (const auto& item : reply->values) {
     if (!item.info) store.set(item.name, item.value);
   }
   return std::move(*reply);
+}
+
+void DeviceSession::fail(const CommandSummary& command, const hart::Error& error) {
+  if (isRequestError(error.code)) throw RequestRefused(command.name + ": " + error.message);
+  ++transactions_;
+  host_.values().set(kLastCommunication, Value::Integer(1));
+  throw DeviceError(error.code, command.name + ": " + error.message);
 }
 
 const DeviceIdentity& DeviceSession::identify(bool universalOnly) {
@@ -323,6 +337,13 @@ DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::str
   // made under it, holds for the next read of the same variables.
   std::deque<ValueGuard> indexes;
   std::vector<std::string> guarded;
+  const bool batched = link_->commandsPerMessage() > 1 && plan.reads.size() > 1 &&
+                       std::all_of(plan.reads.begin(), plan.reads.end(),
+                                   [this](const PlannedRead& read) {
+                                     const auto* summary = layouts_.command(read.command);
+                                     return summary != nullptr && allowed(*summary);
+                                   });
+  std::vector<PreparedRequest> prepared;
   for (const auto& read : plan.reads) {
     if (read.index) {
       if (std::find(guarded.begin(), guarded.end(), read.indexVariable) == guarded.end()) {
@@ -332,7 +353,25 @@ DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::str
       const auto at = std::find(guarded.begin(), guarded.end(), read.indexVariable);
       indexes[static_cast<std::size_t>(at - guarded.begin())].set(read.indexVariable, *read.index);
     }
-    done.steps.push_back({read, send(read.command, read.transaction)});
+    if (!batched) {
+      done.steps.push_back({read, send(read.command, read.transaction)});
+      continue;
+    }
+    const CommandSummary* summary = layouts_.command(read.command);
+    if (!summary) throw RequestRefused("there is no command " + host::quotedText(read.command));
+    prepared.push_back(prepare(*summary, read.transaction));
+  }
+  if (batched) {
+    // The requests were laid out under the same values as one by one; a link that carries
+    // several commands in a message sends them in fewer round trips, and the replies are
+    // taken in order, so that a failure ends the read where it would have.
+    std::vector<hart::Frame> frames;
+    frames.reserve(prepared.size());
+    for (const auto& request : prepared) frames.push_back(request.frame);
+    const auto replies = link_->transactAll(frames);
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+      done.steps.push_back({plan.reads[i], takeReply(prepared[i], replies[i])});
+    }
   }
   return done;
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kHartIp = "hart-ip://";
 constexpr std::string_view kHartIps = "hart-ips://";
 constexpr std::string_view kHartIpUdp = "hart-ip+udp://";
+constexpr std::string_view kHartIpsUdp = "hart-ips+udp://";
 constexpr std::string_view kSerial = "serial:";
 constexpr std::string_view kOptions = ", with options ?address=N&timeout=MS&retries=N&master=secondary";
 
@@ -29,7 +30,11 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
   DeviceUrl url;
   url.text = std::string(text);
   std::string_view rest;
-  if (text.starts_with(kHartIpUdp)) {
+  if (text.starts_with(kHartIpsUdp)) {
+    url.kind = DeviceUrl::Kind::HartIpUdp;
+    url.secure.emplace();
+    rest = text.substr(kHartIpsUdp.size());
+  } else if (text.starts_with(kHartIpUdp)) {
     url.kind = DeviceUrl::Kind::HartIpUdp;
     rest = text.substr(kHartIpUdp.size());
   } else if (text.starts_with(kHartIps)) {
@@ -105,7 +110,7 @@ hart::Result<DeviceUrl> parseDeviceUrl(std::string_view text) {
     } else if (key == "identity" || key == "key-file" || key == "fallback" ||
                key == "key-encoding") {
       if (!url.secure) {
-        return badUrl(text, std::string(key) + " belongs to secure sessions: write hart-ips://");
+        return badUrl(text, std::string(key) + " belongs to secure sessions: write hart-ips:// or hart-ips+udp://");
       }
       if (key == "identity") {
         if (auto fault = hart::identityFault(value); !fault.empty()) return badUrl(text, fault);

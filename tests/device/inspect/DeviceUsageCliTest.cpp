@@ -11,7 +11,7 @@ namespace {
 
 const std::string kForms =
     "write hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
-    "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH";
+    "hart-ips[+udp]://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH";
 const std::string kGiveDevice = "talks to a device: give --device URL";
 
 struct UsageCase {

@@ -48,6 +48,19 @@ struct CommandReply {
 /// Where the request's values come from; nullopt for a variable without one.
 using RequestValues = std::function<std::optional<Value>(std::string_view name)>;
 
+/// A request laid out, with what decoding its reply needs.
+struct PreparedRequest {
+  const CommandSummary* command = nullptr;
+  hart::TransactionLayout layout;
+  hart::Frame frame;
+};
+
+/// Lays out the request of `command` transaction `transaction` to `address` (the host's
+/// current values select array elements). A value that does not fit its item fails.
+hart::Result<PreparedRequest> prepareRequest(CommandLayouts& layouts, const hart::Address& address,
+                                             std::string_view command, int transaction,
+                                             const RequestValues& values);
+
 /// Lays out the request of `command` transaction `transaction` (the host's current values
 /// select array elements), sends it over `link` to `address`, and decodes the reply. A value
 /// that does not fit its item fails before anything is sent.

@@ -211,6 +211,11 @@ class DeviceSession {
   // Reads what a command carries; with `all`, refuses the lot if any is carried by none.
   PartialRead readPlanned(const std::vector<std::string>& names, bool all);
   CommandReply exchangeNow(const CommandSummary& command, int transaction);
+  /// The request laid out with the store's values; a request that cannot be is refused.
+  PreparedRequest prepare(const CommandSummary& command, int transaction);
+  /// The reply to a prepared request decoded into the store, or the failure thrown.
+  CommandReply takeReply(PreparedRequest& prepared, const hart::Result<hart::Frame>& frame);
+  [[noreturn]] void fail(const CommandSummary& command, const hart::Error& error);
 
   host::ReferenceHost& host_;
   CommandLayouts layouts_;

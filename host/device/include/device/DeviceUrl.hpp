@@ -6,6 +6,7 @@
 //   hart-ips://HOST[:PORT]       a secure HART-IP session over TCP: version 2, TLS with a
 //                                pre-shared key (identity=ID is needed, and key-file=PATH or
 //                                the key's hex in DD_HART_IP_KEY)
+//   hart-ips+udp://HOST[:PORT]   the same over UDP, with DTLS
 //   serial:PATH                  a HART modem on a serial port, e.g. serial:/dev/ttyUSB0
 //
 // followed by options as a query, separated by '&':
@@ -13,7 +14,7 @@
 //   timeout=MS     how long to wait for one reply (default 2000 for HART-IP, 1000 serial)
 //   retries=N      how often a request is sent again after a timeout, 0..10 (default 2)
 //   master=secondary  send as the secondary master (default primary)
-// and for hart-ips:
+// and for hart-ips and hart-ips+udp:
 //   identity=ID    the client's identity, at least 8 characters without spaces
 //   key-file=PATH  the file with the key's hex (mode 0600 or stricter); without it the key
 //                  is read from the environment variable DD_HART_IP_KEY
@@ -39,7 +40,7 @@ namespace dd::device {
 /// The forms of a device URL, for messages that ask for one.
 inline constexpr std::string_view kDeviceUrlForms =
     "hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
-    "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH";
+    "hart-ips[+udp]://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH";
 
 /// The environment variable that holds the key's hex when the URL names no key file.
 inline constexpr const char* kKeyVariable = "DD_HART_IP_KEY";
