@@ -19,5 +19,6 @@ void addDeviceCommands(CLI::App& app, Session& session);
 void addDecodeCommand(CLI::App& app, Session& session);
 void addConfigurationCommands(CLI::App& app, Session& session);
 void addFindCommand(CLI::App& app, Session& session);
+void addAuditLogCommand(CLI::App& app, Session& session);
 
 }  // namespace ddinspect

@@ -36,6 +36,8 @@ std::string hexMask(std::uint32_t mask);
 
 /// Now in UTC with milliseconds: "2026-12-14T09:30:00.123Z".
 std::string utcTimestamp();
+/// A time given in seconds since 1970, as "2026-12-14T10:35:00Z".
+std::string utcTime(std::uint64_t secondsSince1970);
 
 /// A text in double quotes with C-style escapes, so blanks and control characters show.
 std::string quote(std::string_view text);

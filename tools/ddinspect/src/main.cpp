@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   app.add_flag("--json", session.options.json, "Print JSON for programs instead of text");
   app.add_option("--device", session.options.device,
                  "Talk to a transmitter: hart-ip://HOST[:PORT], hart-ip+udp://HOST[:PORT], "
-                 "hart-ips://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH, with "
+                 "hart-ips[+udp]://HOST[:PORT]?identity=ID&key-file=PATH or serial:PATH, with "
                  "?address=N&timeout=MS&retries=N&master=secondary. identify, "
                  "scan, read, write and watch need it; show, menu, dump and run read current "
                  "values from it and run sends its commands to it")
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   ddinspect::addDecodeCommand(app, session);
   ddinspect::addConfigurationCommands(app, session);
   ddinspect::addFindCommand(app, session);
+  ddinspect::addAuditLogCommand(app, session);
   ddinspect::web::addServeCommand(app, session);
 
   try {
