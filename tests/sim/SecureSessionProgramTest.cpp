@@ -1,5 +1,6 @@
-// pelora-sim with --psk-file and ddinspect with hart-ips://, run as programs: identify, read,
-// write and run in a secure session, the key in no output, and key files others may read
+// pelora-sim with --psk-file and ddinspect with hart-ips:// and hart-ips+udp://, run as
+// programs: identify, read (several variables in Direct PDUs), write, run and the audit log in
+// a secure session over TCP and over UDP, the key in no output, and key files others may read
 // refused by both.
 
 #include <gtest/gtest.h>
@@ -45,13 +46,13 @@ class KeyFolder {
   std::filesystem::path dir_;
 };
 
-// pelora-sim on a free port, its first lines read up to "ready".
+// pelora-sim on a free port, serving one transport, its first lines read up to "ready".
 class Simulator {
  public:
-  explicit Simulator(std::vector<std::string> arguments) {
+  explicit Simulator(std::vector<std::string> arguments, bool udp = false) : udp_(udp) {
     arguments.insert(arguments.begin(),
                      {dd::built::kPeloraSimFile, "--component", dd::built::kComponentFile,
-                      "--hart-ip", "127.0.0.1:0", "--no-udp", "--steady"});
+                      "--hart-ip", "127.0.0.1:0", udp ? "--no-tcp" : "--no-udp", "--steady"});
     int out[2];
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
@@ -80,24 +81,35 @@ class Simulator {
   }
   const std::string& banner() const { return banner_; }
   std::string port() const {
-    const std::string prefix = "HART-IP TCP 127.0.0.1:";
+    const std::string prefix = udp_ ? "HART-IP UDP 127.0.0.1:" : "HART-IP TCP 127.0.0.1:";
     const auto at = banner_.find(prefix);
     if (at == std::string::npos) return "0";
     return std::to_string(std::stoi(banner_.substr(at + prefix.size())));
   }
 
  private:
+  bool udp_;
   pid_t pid_ = -1;
   std::string banner_;
 };
 
-TEST(SecureSessionProgramTest, InspectorWorksInASecureSessionAndNeverShowsTheKey) {
+class SecureSessionOverTransport : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Transports, SecureSessionOverTransport, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Udp" : "Tcp"; });
+
+TEST_P(SecureSessionOverTransport, InspectorWorksAndNeverShowsTheKey) {
+  const bool udp = GetParam();
   KeyFolder keys;
-  Simulator sim({"--psk-file", keys.slots(), "--require-secure"});
-  ASSERT_NE(sim.banner().find("secure sessions only (TLS with 1 key)"), std::string::npos)
+  Simulator sim({"--psk-file", keys.slots(), "--require-secure"}, udp);
+  ASSERT_NE(sim.banner().find(std::string("secure sessions only (") + (udp ? "DTLS" : "TLS") +
+                              " with 1 key)"),
+            std::string::npos)
       << sim.banner();
-  const std::string url = "hart-ips://127.0.0.1:" + sim.port() + "?identity=" + kIdentity +
-                          "&key-file=" + keys.hostKey();
+  const std::string secure = udp ? "hart-ips+udp://" : "hart-ips://";
+  const std::string plain = udp ? "hart-ip+udp://" : "hart-ip://";
+  const std::string url =
+      secure + "127.0.0.1:" + sim.port() + "?identity=" + kIdentity + "&key-file=" + keys.hostKey();
   const InspectorCase cases[] = {
       {"identify",
        {"--device", url, "--trace-wire", "identify"},
@@ -105,20 +117,40 @@ TEST(SecureSessionProgramTest, InspectorWorksInASecureSessionAndNeverShowsTheKey
        {"unique address", "11:98:"},
        {}},
       {"read", {"--device", url, "--json", "read", "tag"}, 0, {"PH-4711"}, {}},
+      // Several commands of one read go in one Direct PDU.
+      {"read several",
+       {"--device", url, "--trace-wire", "read", "tag", "sensor_damping_value", "prime_unit",
+        "input_upper_value"},
+       0,
+       {"PH-4711"},
+       {"direct PDU request", "direct PDU response"}},
       {"write", {"--device", url, "--trace-wire", "write", "prime_unit=mV"}, 0, {}, {}},
       {"run", {"--device", url, "run", "perform_master_reset"}, 0, {}, {}},
       {"plain",
-       {"--device", "hart-ip://127.0.0.1:" + sim.port() + "?timeout=300&retries=0", "identify"},
+       {"--device", plain + "127.0.0.1:" + sim.port() + "?timeout=300&retries=0", "identify"},
        1,
        {},
        {"may require a secure session"}},
       {"wrong identity",
        {"--device",
-        "hart-ips://127.0.0.1:" + sim.port() + "?identity=somebody-else&key-file=" + keys.hostKey(),
+        secure + "127.0.0.1:" + sim.port() + "?identity=somebody-else&key-file=" + keys.hostKey(),
         "identify"},
        1,
        {},
        {"knows no identity \"somebody-else\""}},
+      // Newest first: this session, open; the unknown identity's, cut off; the version 1
+      // initiate left unanswered; the write's.
+      {"audit log",
+       {"--device", url, "audit-log"},
+       0,
+       {"secure sessions only", "sessions, newest first:", "127.0.0.1 port", "open", "aborted",
+        "bad initiate, insecure", "writes made"},
+       {}},
+      {"audit log as JSON",
+       {"--device", url, "--json", "audit-log"},
+       0,
+       {"\"secureOnly\": true", "\"sessions\"", "\"client\": \"127.0.0.1\"", "\"bad initiate\""},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,8 +163,9 @@ TEST(SecureSessionProgramTest, InspectorWorksInASecureSessionAndNeverShowsTheKey
   }
   // The same from the environment variable, on a command line that holds no key.
   ::setenv("DD_HART_IP_KEY", kKeyHex.c_str(), 1);
-  const auto fromVariable = runInspector(
-      {"--device", "hart-ips://127.0.0.1:" + sim.port() + "?identity=" + kIdentity, "read", "tag"});
+  const auto fromVariable =
+      runInspector({"--device", secure + "127.0.0.1:" + sim.port() + "?identity=" + kIdentity,
+                    "read", "tag"});
   ::unsetenv("DD_HART_IP_KEY");
   EXPECT_EQ(fromVariable.exitCode, 0) << fromVariable.err;
   EXPECT_EQ(fromVariable.out.find(kKeyHex), std::string::npos);
