@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,13 +30,12 @@
 #include <asio/write.hpp>
 
 #include "HexBytes.hpp"
+#include "OpensslTool.hpp"
 #include "hart/AuditLog.hpp"
 #include "hart/HartIp.hpp"
 #include "hart/Link.hpp"
 #include "hart/PreSharedKey.hpp"
 #include "hart/Servers.hpp"
-
-extern char** environ;
 
 namespace dd::hart::test::secure {
 namespace {
@@ -478,66 +473,16 @@ TEST_F(SecureFixture, SilentHandshakeIsATimeout) {
 // --- Our client's TLS against OpenSSL's server ----------------------------------------------
 
 // `openssl s_server` with a pre-shared key: what it receives goes to a file, what the test
-// writes to its input goes to the client.
-class OpensslServer {
- public:
-  OpensslServer(std::uint16_t port, const std::string& keyHex) {
-    output_ = std::filesystem::temp_directory_path() /
-              ("hartip-s_server-" + std::to_string(::getpid()) + ".out");
-    int pipe[2];
-    if (::pipe(pipe) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[0], 0);
-    posix_spawn_file_actions_addclose(&actions, pipe[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string accept = "127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> args = {
-        "openssl", "s_server", "-psk",     keyHex,    "-psk_identity",
-        kIdentity, "-nocert",  "-tls1_2",  "-cipher", "PSK-AES128-GCM-SHA256",
-        "-accept", accept,     "-naccept", "1",       "-brief"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "openssl", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[0]);
-    input_ = pipe[1];
-  }
-  ~OpensslServer() {
-    if (input_ >= 0) ::close(input_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    std::filesystem::remove(output_);
-  }
-  bool running() const { return pid_ > 0; }
-  void send(const Bytes& bytes) const {
-    EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What it received, once it ended (it writes on its way out): it ends after its one
-  // connection closed.
-  Bytes received() {
-    if (input_ >= 0) ::close(std::exchange(input_, -1));
-    for (int i = 0; i < 300 && pid_ > 0; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
-      std::this_thread::sleep_for(10ms);
-    }
-    std::ifstream in(output_, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  std::filesystem::path output_;
-};
+// writes to its input goes to the client. It serves one connection.
+std::unique_ptr<OpensslTool> opensslServer(std::uint16_t port, const std::string& keyHex) {
+  return std::make_unique<OpensslTool>(std::vector<std::string>{
+      "s_server", "-psk", keyHex, "-psk_identity", kIdentity, "-nocert", "-tls1_2", "-cipher",
+      "PSK-AES128-GCM-SHA256", "-accept", "127.0.0.1:" + std::to_string(port), "-naccept", "1",
+      "-brief"});
+}
 
 bool haveOpenssl() {
-  return std::system("openssl version > /dev/null 2>&1") == 0;
+  return OpensslTool::installed();
 }
 
 std::uint16_t freePort() {
@@ -556,7 +501,8 @@ bool contains(const Bytes& haystack, const Bytes& needle) {
 TEST(OpensslPeer, ClientTlsTalksToOpensslServer) {
   if (!haveOpenssl()) GTEST_SKIP() << "openssl is not installed";
   const auto port = freePort();
-  OpensslServer tool(port, kKeyHex);
+  const auto server = opensslServer(port, kKeyHex);
+  OpensslTool& tool = *server;
   ASSERT_TRUE(tool.running());
   const Bytes pdu = encodeFrame(replyTo(request())).value();
   Bytes answers = message(ip::MessageType::Response, ip::MessageId::SessionInitiate, 1,
@@ -564,7 +510,7 @@ TEST(OpensslPeer, ClientTlsTalksToOpensslServer) {
   const Bytes pduAnswer = message(ip::MessageType::Response, ip::MessageId::TokenPassingPdu, 2, pdu,
                                   ip::kSecureVersion);
   answers.insert(answers.end(), pduAnswer.begin(), pduAnswer.end());
-  tool.send(answers);
+  EXPECT_TRUE(tool.send(answers));
 
   LinkOptions options;
   options.replyTimeout = 2000ms;
@@ -594,7 +540,8 @@ TEST(OpensslPeer, ClientTlsTalksToOpensslServer) {
 TEST(OpensslPeer, OpensslServerRefusesAWrongKey) {
   if (!haveOpenssl()) GTEST_SKIP() << "openssl is not installed";
   const auto port = freePort();
-  OpensslServer tool(port, kOtherKeyHex);
+  const auto server = opensslServer(port, kOtherKeyHex);
+  OpensslTool& tool = *server;
   ASSERT_TRUE(tool.running());
   LinkOptions options;
   options.replyTimeout = 2000ms;
