@@ -1,6 +1,9 @@
 // The serial client: telegrams over a HART modem's port. The line is shared with the
 // modem's echo of what we send, with burst frames and with noise, so a reply is recognised by
 // its kind, address and command, and every wait runs the link's own io_context to a deadline.
+// At 1200 bit/s a long telegram takes seconds: the reply timeout counts from the end of the
+// request on the line, and is for the reply to begin; what arrives extends it by its own
+// time on the line.
 
 #include <termios.h>
 
@@ -24,6 +27,7 @@
 
 #include "Deadline.hpp"
 #include "SerialSettings.hpp"
+#include "hart/LineTiming.hpp"
 #include "hart/Link.hpp"
 
 namespace dd::hart {
@@ -32,6 +36,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 using detail::runUntil;
+
+// The longest telegram: 20 preambles, a delimiter, a unique address, 3 expansion bytes, the
+// command, the byte count, 255 data bytes and the check byte.
+constexpr std::size_t kLongestTelegram = 20 + 1 + 5 + 3 + 1 + 1 + 255 + 1;
+// What arrives while the host waits for its reply extends the wait by the time it took on
+// the line, up to this many characters: a long reply with an echo or a burst frame before
+// it, not a line that never falls silent.
+constexpr std::size_t kMostCharactersAwaited = 2 * kLongestTelegram;
+
+// The time `characters` take on the modem's line.
+std::chrono::nanoseconds onTheLine(std::size_t characters) {
+  return lineTime(characters, kModemBitRate);
+}
 
 class SerialLink final : public Link {
  public:
@@ -101,8 +118,10 @@ class SerialLink final : public Link {
     if (result) return failed("cannot send", result);
     if (options_.tap) options_.tap(Direction::Sent, telegram);
 
-    // The reply's time runs from the end of the request, which takes a while at 1200 bit/s.
-    deadline = Clock::now() + options_.replyTimeout;
+    // The write ends when the driver has the bytes; the request ends on the line its own time
+    // later, and the reply's time runs from then.
+    deadline = Clock::now() + onTheLine(telegram.size()) + options_.replyTimeout;
+    std::size_t awaited = 0;
     for (;;) {
       while (auto next = scanner_.next()) {
         if (!*next) {
@@ -128,6 +147,9 @@ class SerialLink final : public Link {
       });
       runUntil(io_, deadline, [this] { cancel(); });
       if (result) return failed("cannot receive", result);
+      const std::size_t credited = std::min(size, kMostCharactersAwaited - awaited);
+      awaited += credited;
+      deadline += onTheLine(credited);
       scanner_.feed(std::span(buffer_).first(size));
     }
   }

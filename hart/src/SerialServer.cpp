@@ -1,7 +1,8 @@
 // The serial server: a device's side of a serial line, on an existing port or on a
 // pseudo-terminal that a host opens as its modem port. Everything runs on the caller's
 // io_context; the state that handlers reach lives in a shared core, so that a handler still
-// queued when the server object is gone finds it stopped instead of freed.
+// queued when the server object is gone finds it stopped instead of freed. A paced line
+// waits on a timer between characters, never on the thread, which the other clients share.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -29,12 +31,20 @@
 
 #include "GuardedHandler.hpp"
 #include "SerialSettings.hpp"
+#include "hart/LineTiming.hpp"
 #include "hart/Servers.hpp"
 
 namespace dd::hart {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+// A reply on its way out, and when its first character starts on a paced line.
+struct QueuedReply {
+  Bytes telegram;
+  Clock::time_point start;
+};
 
 // After a failed read (the host closing the port of a real line, say) the next one waits
 // this long, so that a lasting failure does not spin.
@@ -74,7 +84,20 @@ class OwnedFd {
 class SerialCore : public std::enable_shared_from_this<SerialCore> {
  public:
   SerialCore(asio::io_context& io, SerialServerOptions options, FrameHandler handler)
-      : io_(io), options_(std::move(options)), handler_(detail::guarded(std::move(handler))) {}
+      : io_(io), options_(std::move(options)), handler_(detail::guarded(std::move(handler))) {
+    if (options_.pacing) line_.emplace(*options_.pacing);
+  }
+
+  Status checkPacing() const {
+    if (!options_.pacing) return Done{};
+    const unsigned rate = options_.pacing->bitRate;
+    if (rate == 0 || rate > kMaxPacedBitRate) {
+      return makeError(Errc::kValueOutOfRange, "cannot pace the line at " + std::to_string(rate) +
+                                                   " bit/s: from 1 to " +
+                                                   std::to_string(kMaxPacedBitRate) + " bit/s");
+    }
+    return Done{};
+  }
 
   // A new pseudo-terminal in raw mode; the host opens its slave side.
   Status openPseudoTerminal() {
@@ -123,6 +146,7 @@ class SerialCore : public std::enable_shared_from_this<SerialCore> {
     std::error_code ignored;
     port_.close(ignored);
     pause_.cancel();
+    pace_.cancel();
     slave_.reset();
   }
 
@@ -146,6 +170,7 @@ class SerialCore : public std::enable_shared_from_this<SerialCore> {
       });
       return;
     }
+    if (line_) line_->heard(size, Clock::now());
     scanner_.feed(std::span(buffer_).first(size));
     // Garbled telegrams are skipped: a device does not answer what it could not read.
     while (auto next = scanner_.next()) {
@@ -164,17 +189,38 @@ class SerialCore : public std::enable_shared_from_this<SerialCore> {
     auto telegram = encodeFrame(*reply, options_.responsePreambles());
     if (!telegram) return;
     if (options_.tap) options_.tap(Direction::Sent, *telegram);
-    writes_.push_back(std::move(*telegram));
+    const auto now = Clock::now();
+    const auto start = line_ ? line_->reply(telegram->size(), now) : now;
+    writes_.push_back({std::move(*telegram), start});
     if (writes_.size() == 1) writeNext();
   }
 
+  // Writes the characters of the first reply that are due, or waits until the next one is.
   void writeNext() {
-    asio::async_write(port_, asio::buffer(writes_.front()),
+    const QueuedReply& reply = writes_.front();
+    std::size_t due = reply.telegram.size();
+    if (line_) {
+      const auto now = Clock::now();
+      due = written_;
+      while (due < reply.telegram.size() && line_->arrival(reply.start, due) <= now) ++due;
+      if (due == written_) {
+        pace_.expires_at(line_->arrival(reply.start, written_));
+        pace_.async_wait([self = shared_from_this()](std::error_code ec) {
+          if (!ec && !self->stopped_) self->writeNext();
+        });
+        return;
+      }
+    }
+    asio::async_write(port_, asio::buffer(reply.telegram.data() + written_, due - written_),
                       // A reply that could not be written is lost as on a noisy line; the
                       // host asks again.
-                      [self = shared_from_this()](std::error_code, std::size_t) {
+                      [self = shared_from_this(), due](std::error_code ec, std::size_t) {
                         if (self->stopped_) return;
-                        self->writes_.pop_front();
+                        self->written_ = due;
+                        if (ec || due == self->writes_.front().telegram.size()) {
+                          self->writes_.pop_front();
+                          self->written_ = 0;
+                        }
                         if (!self->writes_.empty()) self->writeNext();
                       });
   }
@@ -186,9 +232,14 @@ class SerialCore : public std::enable_shared_from_this<SerialCore> {
   OwnedFd slave_;
   std::string path_;
   asio::steady_timer pause_{io_};
+  // The line's timing, when paced, and the timer its characters wait on.
+  std::optional<PacedLine> line_;
+  asio::steady_timer pace_{io_};
   FrameScanner scanner_;
   std::array<std::uint8_t, 512> buffer_{};
-  std::deque<Bytes> writes_;
+  std::deque<QueuedReply> writes_;
+  // Characters of the first reply already written.
+  std::size_t written_ = 0;
   bool stopped_ = false;
 };
 
@@ -224,6 +275,7 @@ Result<std::unique_ptr<SerialServer>> SerialServer::openPseudoTerminal(asio::io_
                                                                        SerialServerOptions options,
                                                                        FrameHandler handler) {
   auto core = std::make_shared<SerialCore>(io, std::move(options), std::move(handler));
+  if (auto paced = core->checkPacing(); !paced) return paced.error();
   if (auto opened = core->openPseudoTerminal(); !opened) return opened.error();
   return started(std::move(core));
 }
@@ -233,6 +285,7 @@ Result<std::unique_ptr<SerialServer>> SerialServer::openPort(asio::io_context& i
                                                              SerialServerOptions options,
                                                              FrameHandler handler) {
   auto core = std::make_shared<SerialCore>(io, std::move(options), std::move(handler));
+  if (auto paced = core->checkPacing(); !paced) return paced.error();
   if (auto opened = core->openPort(device); !opened) return opened.error();
   return started(std::move(core));
 }

@@ -1,6 +1,7 @@
 // The serial client and the serial server over pseudo-terminals: round trips, retries and
 // timeouts, what else travels on a line (noise, echoes, bursts, other devices' replies),
-// garbled telegrams, and a host that closes and reopens its port.
+// garbled telegrams, a host that closes and reopens its port, and a server that paces its
+// line as a 1200 bit/s modem does.
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -31,6 +32,7 @@
 #include <asio/write.hpp>
 
 #include "HexBytes.hpp"
+#include "hart/LineTiming.hpp"
 #include "hart/Link.hpp"
 #include "hart/Servers.hpp"
 
@@ -43,7 +45,11 @@ using namespace std::chrono_literals;
 constexpr std::uint8_t kAnswered = 0;     // answered at once
 constexpr std::uint8_t kIgnored = 1;      // never answered
 constexpr std::uint8_t kDroppedOnce = 2;  // the reply to the first request is lost
+constexpr std::uint8_t kLong = 3;         // answered with kLongData
 const Bytes kReplyData{0x00, 0x40, 0x12, 0x34};
+// A reply that takes longer on a 1200 bit/s line (81 characters, 743 ms) than quick()'s
+// timeout.
+const Bytes kLongData(64, 0x5A);
 // What decoys carry, to tell them from the reply that counts.
 const Bytes kDecoyData{0x00, 0x00, 0xEE};
 const Bytes kNoise{0x00, 0x13, 0xFF, 0x86, 0x37, 0xFF, 0x42, 0x02};
@@ -100,13 +106,13 @@ class TestDevice {
       if (frame.command == kIgnored || (frame.command == kDroppedOnce && call == 1)) {
         return std::nullopt;
       }
-      return replyTo(frame);
+      return replyTo(frame, frame.command == kLong ? kLongData : kReplyData);
     };
   }
   int calls(std::uint8_t command) const { return calls_[command]; }
 
  private:
-  std::array<std::atomic<int>, 3> calls_{};
+  std::array<std::atomic<int>, 4> calls_{};
 };
 
 // Collects what a tap sees; the server's tap runs on the server's thread.
@@ -309,6 +315,43 @@ TEST_F(SerialServerTest, ServesAnExistingPort) {
   EXPECT_EQ(server->path(), name.data());
   asio::write(host, asio::buffer(telegram(request(kAnswered))));
   EXPECT_EQ(readTelegram(io, host), telegram(replyTo(request(kAnswered))));
+}
+
+// Paced at 1200 bit/s, a reply longer on the line than the link's timeout still comes
+// through: the timeout is for the reply to begin. Nothing here is timed.
+TEST_F(SerialServerTest, APacedLineAnswersEveryReplyWhole) {
+  SerialServerOptions options;
+  options.pacing = LinePacing{};
+  ASSERT_NO_FATAL_FAILURE(startServer(options));
+  auto link = connect();
+  ASSERT_TRUE(link);
+
+  const std::vector<std::pair<std::uint8_t, Bytes>> answers{{kAnswered, kReplyData},
+                                                            {kLong, kLongData}};
+  for (const auto& [command, data] : answers) {
+    SCOPED_TRACE("command " + std::to_string(command));
+    auto reply = link->transact(request(command));
+    ASSERT_TRUE(reply) << reply.error().message;
+    EXPECT_EQ(reply->data, data);
+    EXPECT_EQ(device.calls(command), 1) << "asked once, never again after a timeout";
+  }
+  EXPECT_EQ(serverTap.sent(), (std::vector<Bytes>{telegram(replyTo(request(kAnswered))),
+                                                  telegram(replyTo(request(kLong), kLongData))}));
+}
+
+TEST(SerialOpenTest, APacingOutsideTheBitRatesIsRefused) {
+  asio::io_context io;
+  for (const unsigned bitRate : {0u, kMaxPacedBitRate + 1}) {
+    SCOPED_TRACE(bitRate);
+    SerialServerOptions options;
+    options.pacing = LinePacing{bitRate, kDeviceTurnaround};
+    auto server = SerialServer::openPseudoTerminal(io, options, {});
+    ASSERT_FALSE(server);
+    EXPECT_EQ(server.error().code, Errc::kValueOutOfRange);
+    EXPECT_NE(server.error().message.find(std::to_string(bitRate) + " bit/s: from 1 to 115200"),
+              std::string::npos)
+        << server.error().message;
+  }
 }
 
 TEST(SerialOpenTest, AMissingPortIsNamedWithTheSystemsReason) {

@@ -45,7 +45,9 @@ struct SecureSessionOptions {
 };
 
 struct LinkOptions {
-  /// How long to wait for a reply to one try.
+  /// How long to wait for a reply to one try. Serial: from the end of the request on the
+  /// line (its characters at 1200 bit/s after the port took them), for the reply to begin;
+  /// the characters that arrive meanwhile extend it by their time on the line.
   std::chrono::milliseconds replyTimeout{2000};
   /// How often a request is sent again after a timeout (not after a failure of the link).
   int retries = 2;

@@ -16,6 +16,7 @@
 #include <asio/io_context.hpp>
 
 #include "hart/Frame.hpp"
+#include "hart/LineTiming.hpp"
 #include "hart/Link.hpp"
 #include "hart/PreSharedKey.hpp"
 #include "hart/Result.hpp"
@@ -99,7 +100,16 @@ class HartIpServer {
 struct SerialServerOptions {
   /// Preambles in front of each reply (asked again for each reply).
   std::function<std::size_t()> responsePreambles = [] { return std::size_t{5}; };
-  /// Optional: sees every telegram received and sent.
+  /// Optional: answers as a device on a modem line at that speed, for a port that delivers
+  /// at once what it is given (a pseudo-terminal; a real port at 1200 bit/s paces itself).
+  /// The request is taken to end its own time on the line after it came in, the reply
+  /// starts the turnaround after that, and each of its characters, preambles included,
+  /// goes out when it would have arrived over the line (LineTiming.hpp). Without it,
+  /// replies go out as fast as the port takes them. A bit rate outside 1 to
+  /// kMaxPacedBitRate fails the server's opening.
+  std::optional<LinePacing> pacing;
+  /// Optional: sees every telegram received and sent (a reply when it is made, before its
+  /// first character goes out).
   Tap tap;
 };
 
