@@ -208,6 +208,27 @@ TEST(PeloraSimProgramTest, ServesHartIpAndSerialUntilTerminated) {
   }
 }
 
+// Paced as a 1200 bit/s modem, the pseudo-terminal answers a host's command 0 and the
+// reads after it (how long they take is the benchmarks' business).
+TEST(PeloraSimProgramTest, AnswersOnASerialLinePacedAsAModem) {
+  Program program({"--no-hart-ip", "--serial", "pty", "--line-speed", "1200", "--steady"});
+  const std::string banner = program.readUntil("ready");
+  const auto serialAt = banner.find("serial ");
+  ASSERT_NE(serialAt, std::string::npos) << banner;
+  const std::string pty = banner.substr(serialAt + 7, banner.find('\n', serialAt) - serialAt - 7);
+
+  auto link = hart::openSerialLink(pty, quickLink());
+  ASSERT_TRUE(link) << link.error().message;
+  DeviceClient serial(std::move(*link));
+  serial.identify();
+  EXPECT_NE(banner.find("unique address " + serial.address.uniqueText() + ","), std::string::npos)
+      << banner;
+  const auto reply = serial.send("read_tag_descriptor_date");
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(replyValue(*reply, "tag"), Value::String("PH-4711"));
+  EXPECT_EQ(program.finish(SIGTERM).exitCode, 0);
+}
+
 // A host that stops the device the moment it says "ready" sees it stop cleanly, every time.
 TEST(PeloraSimProgramTest, StopsCleanlyWhenTerminatedAsSoonAsItIsReady) {
   for (int round = 0; round < 5; ++round) {
@@ -243,6 +264,12 @@ TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
       {{"--device-revision", "256"}, 2, "--device-revision"},
       {{"--factory-reset", "--hart-ip", "127.0.0.1:0"}, 2, "give it with --state"},
       {{"--frobnicate"}, 2, "frobnicate"},
+      {{"--line-speed", "1200"}, 2, "--line-speed paces the serial line: add --serial pty"},
+      {{"--line-speed", "0", "--serial", "pty"},
+       2,
+       "--line-speed 0: give the bit rate from 1 to 115200"},
+      {{"--line-speed", "115201", "--serial", "pty"}, 2, "--line-speed 115201: give the bit rate"},
+      {{"--line-speed", "fast", "--serial", "pty"}, 2, "--line-speed"},
       {{"--state", stateFile.string(), "--hart-ip", "127.0.0.1:0"},
        1,
        "not a pelora-sim state file"},
@@ -260,6 +287,7 @@ TEST(PeloraSimProgramTest, MistakesAreNamedWithTheirExitCode) {
   const auto help = Program({"--help"}).finish();
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--state FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("--line-speed BITS"), std::string::npos);
   for (const char* section : {"\nExit status:\n", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.out.find(section), std::string::npos) << section;
   }

@@ -14,6 +14,7 @@
 #include "ProgramVersion.hpp"
 #include "SimulatedDevice.hpp"
 #include "hart/Endpoint.hpp"
+#include "hart/LineTiming.hpp"
 #include "hart/PreSharedKey.hpp"
 #include "hart/Servers.hpp"
 #include "hart/WireTrace.hpp"
@@ -29,6 +30,8 @@ struct Options {
   bool noTcp = false;
   bool noUdp = false;
   std::string serial;
+  // Bits a second the serial line is paced at; unpaced without.
+  std::optional<std::int64_t> lineSpeed;
   std::string stateFile;
   std::optional<std::uint32_t> deviceId;
   bool steady = false;
@@ -196,6 +199,10 @@ int run(const Options& options) {
   if (!options.serial.empty()) {
     dd::hart::SerialServerOptions serialOptions;
     serialOptions.responsePreambles = [&device] { return device.responsePreambles(); };
+    if (options.lineSpeed) {
+      serialOptions.pacing = dd::hart::LinePacing{static_cast<unsigned>(*options.lineSpeed),
+                                                  dd::hart::kDeviceTurnaround};
+    }
     // The lines were printed at start: the trace names them by kind ("on HART-IP", "on
     // serial").
     if (options.traceWire) {
@@ -301,6 +308,18 @@ int main(int argc, char** argv) {
                  "Also answer on a serial line: \"pty\" opens a pseudo-terminal and prints its "
                  "path, anything else is a serial port to open")
       ->type_name("pty|PATH");
+  app.add_option("--line-speed", options.lineSpeed,
+                 "Pace the serial line as a HART FSK modem at BITS bit/s (a modem runs at "
+                 "1200): each character of a reply, its preambles (0xFF, as many as the "
+                 "device's response_preambles, 5 from the factory) included, goes out " +
+                     std::to_string(dd::hart::kBitsPerCharacter) +
+                     " bits after the one before (start bit, 8 data bits, odd parity, stop "
+                     "bit); a request counts its own characters' time the same way, as if it "
+                     "came over the line; the device starts to answer " +
+                     std::to_string(dd::hart::kDeviceTurnaround.count()) +
+                     " ms after the request ended (its turnaround). For a pseudo-terminal: a "
+                     "real port paces itself. Unpaced without it")
+      ->type_name("BITS");
   app.add_option("--state", options.stateFile,
                  "Keep the configuration in this file (made when missing, kept over restarts)")
       ->type_name("FILE");
@@ -370,6 +389,15 @@ int main(int argc, char** argv) {
   try {
     if (options.noHartIp && options.serial.empty()) {
       throw UsageError("--no-hart-ip leaves nothing to serve: add --serial pty or a port");
+    }
+    if (options.lineSpeed && options.serial.empty()) {
+      throw UsageError("--line-speed paces the serial line: add --serial pty");
+    }
+    if (options.lineSpeed &&
+        (*options.lineSpeed < 1 || *options.lineSpeed > dd::hart::kMaxPacedBitRate)) {
+      throw UsageError("--line-speed " + std::to_string(*options.lineSpeed) +
+                       ": give the bit rate from 1 to " +
+                       std::to_string(dd::hart::kMaxPacedBitRate) + " (a HART modem runs at 1200)");
     }
     if (options.noTcp && options.noUdp) {
       throw UsageError("--no-tcp and --no-udp together leave no HART-IP: use --no-hart-ip");
