@@ -6,11 +6,11 @@
 
 namespace dd::testing {
 
-RunningSimulator::RunningSimulator(pelora_sim::DeviceOptions options,
-                                   hart::HartIpServerOptions ip) {
+RunningSimulator::RunningSimulator(pelora_sim::DeviceOptions options, hart::HartIpServerOptions ip,
+                                   hart::SerialServerOptions serial) {
   std::promise<void> ready;
   auto started = ready.get_future();
-  thread_ = std::thread([this, options, ip, &ready]() mutable {
+  thread_ = std::thread([this, options, ip, serial, &ready]() mutable {
     try {
       device_ = std::make_unique<pelora_sim::SimulatedDevice>(componentFile(), options);
       const auto handler = [this](const hart::Frame& request) { return device_->handle(request); };
@@ -19,7 +19,6 @@ RunningSimulator::RunningSimulator(pelora_sim::DeviceOptions options,
       ipServer_ = std::move(*server);
       tcpPort_ = ipServer_->tcpPort();
       udpPort_ = ipServer_->udpPort();
-      hart::SerialServerOptions serial;
       serial.responsePreambles = [this] { return device_->responsePreambles(); };
       auto pty = hart::SerialServer::openPseudoTerminal(io_, serial, handler);
       if (!pty) throw std::runtime_error(pty.error().message);

@@ -34,8 +34,11 @@ inline std::filesystem::path componentFile() {
 
 class RunningSimulator {
  public:
+  /// `serial`: the pseudo-terminal's pacing and tap; its replies' preambles are the
+  /// device's own.
   explicit RunningSimulator(pelora_sim::DeviceOptions options = {steady()},
-                            hart::HartIpServerOptions ip = loopback());
+                            hart::HartIpServerOptions ip = loopback(),
+                            hart::SerialServerOptions serial = {});
   ~RunningSimulator();
   RunningSimulator(const RunningSimulator&) = delete;
   RunningSimulator& operator=(const RunningSimulator&) = delete;
