@@ -14,6 +14,10 @@ RunningSimulator::RunningSimulator(pelora_sim::DeviceOptions options, hart::Hart
     try {
       device_ = std::make_unique<pelora_sim::SimulatedDevice>(componentFile(), options);
       const auto handler = [this](const hart::Frame& request) { return device_->handle(request); };
+      // As pelora-sim: Direct PDU goes to the device, the audit log counts its changes.
+      if (!ip.deviceAddress) ip.deviceAddress = [this] { return device_->uniqueAddress(); };
+      if (!ip.configurationChanges)
+        ip.configurationChanges = [this] { return device_->configurationChanges(); };
       auto server = hart::HartIpServer::open(io_, ip, handler);
       if (!server) throw std::runtime_error(server.error().message);
       ipServer_ = std::move(*server);

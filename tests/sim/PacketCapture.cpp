@@ -171,9 +171,11 @@ void PacketCapture::writeTcp(const std::filesystem::path& file) const {
 
 std::vector<std::vector<std::string>> tsharkFields(const std::filesystem::path& file,
                                                    const std::string& filter,
-                                                   const std::vector<std::string>& fields) {
+                                                   const std::vector<std::string>& fields,
+                                                   const std::string& decodeAs) {
   std::string command = "tshark -n -r '" + file.string() + "' -Y '" + filter +
                         "' -T fields -E separator='|' -E occurrence=f";
+  if (!decodeAs.empty()) command += " -d '" + decodeAs + "'";
   for (const auto& field : fields) command += " -e " + field;
   // tshark's notes (running as root, say) go to stderr; a failure shows in its exit status.
   command += " 2>/dev/null";

@@ -33,9 +33,11 @@ class PacketCapture {
 };
 
 /// What tshark printed for `fields` of every packet of `file` that `filter` selects, one
-/// line per packet, fields separated by '|'. Fails the test when tshark cannot run.
+/// line per packet, fields separated by '|'; `decodeAs` ("tcp.port==5094,tls") tells tshark
+/// how to read a port. Fails the test when tshark cannot run.
 std::vector<std::vector<std::string>> tsharkFields(const std::filesystem::path& file,
                                                    const std::string& filter,
-                                                   const std::vector<std::string>& fields);
+                                                   const std::vector<std::string>& fields,
+                                                   const std::string& decodeAs = "");
 
 }  // namespace dd::testing
