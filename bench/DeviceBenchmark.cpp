@@ -1,10 +1,12 @@
 // Reading the whole transmitter through the device session over loopback TCP: every
 // readable variable in the transactions the plan chose, against one read per variable, as a
 // host that asks for each variable by itself sends them. The counters give both transaction
-// counts; on a serial line at 1200 bit/s their ratio is how much longer a user waits.
+// counts; on a serial line at 1200 bit/s their ratio is how much longer a user waits. In a
+// secure session the plan's commands go several to a Direct PDU: fewer round trips still.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "SimulatorSupport.hpp"
 #include "device/DeviceSession.hpp"
 #include "device/ReadPlan.hpp"
+#include "hart/HartIp.hpp"
 #include "host/ReferenceHost.hpp"
 
 namespace {
@@ -21,13 +24,35 @@ namespace {
 using dd::testing::RunningSimulator;
 using dd::testing::Transport;
 
-// A host with its session to the simulated transmitter, the device identified.
+// The key both sides of a secure session hold here.
+dd::hart::PreSharedKey sessionKey() {
+  return dd::hart::PreSharedKey("pelora-bench-02", std::vector<std::uint8_t>(16, 0x3c));
+}
+
+dd::hart::HartIpServerOptions serverOptions(bool secure) {
+  auto options = RunningSimulator::loopback();
+  if (secure) options.keys.push_back(sessionKey());
+  return options;
+}
+
+// A host with its session to the simulated transmitter, the device identified; the HART-IP
+// messages the host sends are counted.
 struct IdentifiedSession {
-  IdentifiedSession() : host(dd::host::openReferenceHost(dd::built::kComponentFile)) {
+  explicit IdentifiedSession(Transport transport = Transport::Tcp, bool secure = false)
+      : simulator(RunningSimulator::steady(), serverOptions(secure)),
+        host(dd::host::openReferenceHost(dd::built::kComponentFile)) {
     host->initialize();
     host->prepareLookups();
+    auto options = dd::testing::quickLink();
+    if (secure) options.secure = dd::hart::SecureSessionOptions{sessionKey()};
+    options.tap = [this](dd::hart::Direction direction, std::span<const std::uint8_t> bytes) {
+      if (direction == dd::hart::Direction::Sent && bytes.size() > 2 &&
+          bytes[2] != static_cast<std::uint8_t>(dd::hart::ip::MessageId::KeepAlive)) {
+        ++messages;
+      }
+    };
     session = std::make_unique<dd::device::DeviceSession>(
-        *host, dd::testing::openLink(simulator, Transport::Tcp));
+        *host, dd::testing::openLink(simulator, transport, options));
     session->identify();
     names = dd::device::readableVariables(session->layouts());
     planned = dd::device::planReads(session->layouts(), names).reads.size();
@@ -54,6 +79,7 @@ struct IdentifiedSession {
   std::unique_ptr<dd::device::DeviceSession> session;
   std::vector<std::string> names;
   std::size_t planned = 0;
+  std::atomic<std::size_t> messages{0};
 };
 
 // Every readable variable in one DeviceSession::read: the plan's transactions.
@@ -79,6 +105,35 @@ void BM_ReadEveryVariablePlanned(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadEveryVariablePlanned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in a secure session, over TCP (TLS) and UDP (DTLS): the plan's commands go up to
+// eight to a Direct PDU, so that `round_trips` is what a read costs in messages against its
+// `transactions`.
+void BM_ReadEveryVariableSecure(benchmark::State& state, Transport transport) {
+  IdentifiedSession device(transport, true);
+  device.session->read(device.names);
+  const std::size_t before = device.session->transactions();
+  const std::size_t messagesBefore = device.messages;
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(device.session->read(device.names));
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  device.count(state, device.session->transactions() - before);
+  if (state.iterations() > 0) {
+    state.counters["round_trips"] = static_cast<double>(device.messages - messagesBefore) /
+                                    static_cast<double>(state.iterations());
+  }
+}
+BENCHMARK_CAPTURE(BM_ReadEveryVariableSecure, tls, Transport::Tcp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadEveryVariableSecure, dtls, Transport::Udp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Making the plan alone: on loopback its cost is of the order of the round trips it saves,
 // which is why a session keeps its plans; beside a transaction on a serial line it is nothing.

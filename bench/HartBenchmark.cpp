@@ -135,43 +135,54 @@ hart::LinkOptions secureLink() {
   return options;
 }
 
-// One command 3 after another in a secure session: TLS on every message, against the
-// plaintext round trips above.
-void BM_RoundTripSecure(benchmark::State& state) {
+// One command 3 after another in a secure session: TLS (TCP) or DTLS (UDP) on every
+// message, against the plaintext round trips above.
+void BM_RoundTripSecure(benchmark::State& state, Transport transport) {
   RunningSimulator simulator(RunningSimulator::steady(), secureServer());
-  DeviceClient client(dd::testing::openLink(simulator, Transport::Tcp, secureLink()));
+  DeviceClient client(dd::testing::openLink(simulator, transport, secureLink()));
   roundTrips(state, client);
 }
-BENCHMARK(BM_RoundTripSecure)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RoundTripSecure, tls, Transport::Tcp)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RoundTripSecure, dtls, Transport::Udp)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // A new connection and session each time, up to the first answer (command 0 at polling
-// address 0) and the session's close: plaintext, and secure, where the TLS handshake comes
-// between the initiate and the command.
-void BM_SessionStart(benchmark::State& state, bool secure) {
+// address 0) and the session's close: plaintext, and secure, where the TLS (DTLS) handshake
+// comes between the initiate and the command.
+void BM_SessionStart(benchmark::State& state, bool secure, Transport transport) {
   RunningSimulator simulator(RunningSimulator::steady(), secureServer());
   hart::Frame command0;
   command0.type = hart::FrameType::Request;
   command0.address = hart::Address::polling(0);
   command0.command = 0;
   for (auto _ : state) {
-    auto link = hart::openHartIpLink("127.0.0.1", simulator.tcpPort(), hart::IpTransport::Tcp,
-                                     secure ? secureLink() : dd::testing::quickLink());
-    if (!link) {
-      state.SkipWithError(link.error().message.c_str());
-      break;
-    }
-    auto reply = (*link)->transact(command0);
+    auto link = dd::testing::openLink(simulator, transport,
+                                      secure ? secureLink() : dd::testing::quickLink());
+    auto reply = link->transact(command0);
     if (!reply) {
       state.SkipWithError(reply.error().message.c_str());
       break;
     }
-    (*link)->close();
+    link->close();
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("sessions");
 }
-BENCHMARK_CAPTURE(BM_SessionStart, plaintext, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SessionStart, secure, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SessionStart, plaintext, false, Transport::Tcp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SessionStart, secure, true, Transport::Tcp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SessionStart, plaintext_udp, false, Transport::Udp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SessionStart, secure_udp, true, Transport::Udp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Two command 0 requests written together on one HART-IP connection, then both answers
 // read: the second answer must not wait for the first to be acknowledged.
