@@ -68,6 +68,10 @@ std::string transportName(Transport transport) {
       return "Udp";
     case Transport::Serial:
       return "Serial";
+    case Transport::SecureTcp:
+      return "SecureTcp";
+    case Transport::SecureUdp:
+      return "SecureUdp";
   }
   return "?";
 }
@@ -81,14 +85,14 @@ hart::LinkOptions quickLink() {
 
 std::unique_ptr<hart::Link> openLink(const RunningSimulator& simulator, Transport transport,
                                      hart::LinkOptions options) {
-  auto link =
-      transport == Transport::Serial
-          ? hart::openSerialLink(simulator.ptyPath(), options)
-          : hart::openHartIpLink(
-                "127.0.0.1",
-                transport == Transport::Tcp ? simulator.tcpPort() : simulator.udpPort(),
-                transport == Transport::Tcp ? hart::IpTransport::Tcp : hart::IpTransport::Udp,
-                options);
+  const bool tcp = transport == Transport::Tcp || transport == Transport::SecureTcp;
+  if ((transport == Transport::SecureTcp || transport == Transport::SecureUdp) && !options.secure)
+    options.secure = hart::SecureSessionOptions{RunningSimulator::simulatorKey()};
+  auto link = transport == Transport::Serial
+                  ? hart::openSerialLink(simulator.ptyPath(), options)
+                  : hart::openHartIpLink("127.0.0.1", tcp ? simulator.tcpPort() : simulator.udpPort(),
+                                         tcp ? hart::IpTransport::Tcp : hart::IpTransport::Udp,
+                                         options);
   if (!link) throw std::runtime_error(link.error().message);
   return std::move(*link);
 }

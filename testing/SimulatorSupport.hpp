@@ -53,6 +53,16 @@ class RunningSimulator {
     options.port = 0;
     return options;
   }
+  /// The same serving secure sessions too, with simulatorKey().
+  static hart::HartIpServerOptions secureLoopback() {
+    auto options = loopback();
+    options.keys.push_back(simulatorKey());
+    return options;
+  }
+  /// The key of the simulator's secure sessions in the tests.
+  static hart::PreSharedKey simulatorKey() {
+    return hart::PreSharedKey("pelora-test-01", std::vector<std::uint8_t>(16, 0xa5));
+  }
 
   std::uint16_t tcpPort() const { return tcpPort_; }
   std::uint16_t udpPort() const { return udpPort_; }
@@ -79,7 +89,9 @@ class RunningSimulator {
   std::string ptyPath_;
 };
 
-enum class Transport { Tcp, Udp, Serial };
+/// How a test reaches the simulator: HART-IP version 1 over TCP or UDP, a serial line, or a
+/// secure session (version 2, simulatorKey()) over TCP or UDP.
+enum class Transport { Tcp, Udp, Serial, SecureTcp, SecureUdp };
 std::string transportName(Transport transport);
 
 /// Short timeouts: a simulated device on loopback answers at once.

@@ -28,8 +28,17 @@ std::string deviceUrl(const RunningSimulator& simulator, Transport transport,
     case Transport::Serial:
       url = "serial:" + simulator.ptyPath();
       break;
+    // The key comes from DD_HART_IP_KEY, which the caller sets.
+    case Transport::SecureTcp:
+      url = "hart-ips://127.0.0.1:" + std::to_string(simulator.tcpPort()) +
+            "?identity=" + RunningSimulator::simulatorKey().identity();
+      break;
+    case Transport::SecureUdp:
+      url = "hart-ips+udp://127.0.0.1:" + std::to_string(simulator.udpPort()) +
+            "?identity=" + RunningSimulator::simulatorKey().identity();
+      break;
   }
-  if (!options.empty()) url += "?" + std::string(options);
+  if (!options.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + std::string(options);
   return url;
 }
 

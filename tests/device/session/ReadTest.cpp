@@ -167,8 +167,11 @@ TEST_P(ReadTest, APlanIsUsedAgainWhileTheValuesItWasMadeUnderStay) {
   EXPECT_EQ(session().plansMade(), made + 2);
 }
 
+// In a secure session the reads go several to a Direct PDU: the same values, the same
+// transactions counted.
 INSTANTIATE_TEST_SUITE_P(Transports, ReadTest,
-                         ::testing::Values(Transport::Tcp, Transport::Udp, Transport::Serial),
+                         ::testing::Values(Transport::Tcp, Transport::Udp, Transport::Serial,
+                                           Transport::SecureTcp, Transport::SecureUdp),
                          transportParamName);
 
 }  // namespace

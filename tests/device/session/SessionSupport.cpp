@@ -17,7 +17,8 @@ HostWithSession::~HostWithSession() {
 }
 
 SessionTest::SessionTest(pelora_sim::DeviceOptions options)
-    : simulator_(std::make_unique<RunningSimulator>(std::move(options))),
+    : simulator_(
+          std::make_unique<RunningSimulator>(std::move(options), RunningSimulator::secureLoopback())),
       client_(std::make_unique<HostWithSession>(openLink(*simulator_, GetParam()))) {}
 
 Value SessionTest::onDevice(std::string_view name) {
