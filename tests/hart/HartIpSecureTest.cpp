@@ -26,6 +26,7 @@
 #include <asio/buffer.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
@@ -436,6 +437,37 @@ TEST_F(SecureFixture, HandshakeNeverFinishedEndsTheSession) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   for (int i = 0; i < 100 && server->sessionCount() != 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server->sessionCount(), 0u);
+}
+
+// Over UDP the same: a sender that initiates and never shakes hands (a forged address
+// cannot, as the cookie goes to the real one) holds its session for the handshake's time
+// only, and the audit log says it timed out.
+TEST_F(SecureFixture, UdpHandshakeNeverFinishedEndsTheSession) {
+  transport = IpTransport::Udp;
+  HartIpServerOptions options = withKeys();
+  options.minInactivity = 300ms;
+  ASSERT_NO_FATAL_FAILURE(startServer(std::move(options)));
+
+  asio::io_context io;
+  asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+  socket.connect({asio::ip::make_address("127.0.0.1"), server->udpPort()});
+  socket.send(asio::buffer(message(ip::MessageType::Request, ip::MessageId::SessionInitiate, 1,
+                                   ip::encodeSessionInitiate({}), ip::kSecureVersion)));
+  std::array<std::uint8_t, 64> answer{};
+  ASSERT_EQ(socket.receive(asio::buffer(answer)), ip::kHeaderSize + 5);
+  EXPECT_EQ(answer[0], ip::kSecureVersion);
+  EXPECT_EQ(answer[3], ip::status::kSuccess);
+  EXPECT_EQ(server->sessionCount(), 1u);
+  // Version 1 messages in the clear are no part of a secure session: no answer, no effect.
+  socket.send(asio::buffer(message(ip::MessageType::Request, ip::MessageId::KeepAlive, 2, {},
+                                   ip::kVersion)));
+
+  for (int i = 0; i < 300 && server->sessionCount() != 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(server->sessionCount(), 0u);
+  const auto log = auditLog();
+  ASSERT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log.records[1].sessionStatus, ip::session_status::kTimedOut);
+  EXPECT_EQ(log.records[1].responseCount, 1u);
 }
 
 // A server that answers the initiate and then stays silent costs the client its timeout.
