@@ -57,26 +57,41 @@ class NameIndex {
   static constexpr std::size_t kSlots = slotCount();
   static constexpr std::size_t kMask = kSlots - 1;
 
-  // Up to eight bytes of the name from `at`, little-endian, zero-padded.
-  static constexpr std::uint64_t word(std::string_view name, std::size_t at) {
-    const std::size_t count = name.size() - at < 8 ? name.size() - at : 8;
-    std::uint64_t w = 0;
+  // `width` bytes of the name from `at`, little-endian. At run time one load of a fixed
+  // width: a shorter copy into a wider word would be several small stores that the wider
+  // load then waits for.
+  template <class Word>
+  static constexpr std::uint64_t load(std::string_view name, std::size_t at) {
     if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-      std::memcpy(&w, name.data() + at, count);
+      Word w;
+      std::memcpy(&w, name.data() + at, sizeof w);
       return w;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < sizeof(Word); ++i) {
       w |= std::uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
     }
     return w;
+  }
+
+  // Every byte of a name of up to eight bytes in one word, distinct for distinct names of
+  // one length: eight bytes as they are; four to seven as the first and the last four,
+  // which overlap; one to three as the first, middle and last byte.
+  static constexpr std::uint64_t shortWord(std::string_view name) {
+    const std::size_t size = name.size();
+    if (size >= 8) return load<std::uint64_t>(name, 0);
+    if (size >= 4) return load<std::uint32_t>(name, 0) | (load<std::uint32_t>(name, size - 4) << 32);
+    if (size == 0) return 0;
+    return load<std::uint8_t>(name, 0) | (load<std::uint8_t>(name, size / 2) << 8) |
+           (load<std::uint8_t>(name, size - 1) << 16);
   }
 
   // The length and the first and last eight bytes, mixed: names of one kind differ there,
   // and the cost does not grow with the name.
   static constexpr std::size_t hash(std::string_view name) {
     const std::size_t size = name.size();
-    const std::uint64_t head = word(name, 0);
-    const std::uint64_t tail = size > 8 ? word(name, size - 8) : 0;
+    const std::uint64_t head = shortWord(name);
+    const std::uint64_t tail = size > 8 ? load<std::uint64_t>(name, size - 8) : 0;
     std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;

@@ -60,6 +60,27 @@ TEST(NameIndex, FindsEveryNameOfEveryKindAtItsPosition) {
   expectEveryNameAtItsPosition<kCollectionNames>();
 }
 
+// Names of up to eight bytes are read in other widths than longer ones, at compile time
+// and at run time alike: every length, names that differ in one byte only (first, middle
+// or last), and texts one byte longer or unlisted.
+inline constexpr std::array<std::string_view, 16> kShortNames = {
+    "a",    "b",     "ab",     "ba",      "abc",      "axc",      "abx",      "abcd",
+    "xbcd", "abxd",  "abcde",  "abxde",   "abcdef",   "abcdefg",  "abcxefg",  "abcdefgh",
+};
+
+TEST(NameIndex, TellsShortNamesApartByEveryByte) {
+  static constexpr NameIndex<kShortNames.size()> index{kShortNames};
+  static_assert(index.unique());
+  for (std::size_t i = 0; i < kShortNames.size(); ++i) {
+    const std::string copy(kShortNames[i]);
+    EXPECT_EQ(index.find(copy), i) << copy;
+    EXPECT_EQ(index.find(copy + "z"), std::nullopt) << copy;
+  }
+  for (const std::string_view miss : {"", "c", "bb", "abd", "abcx", "abcdx", "abcdefx"}) {
+    EXPECT_EQ(index.find(miss), std::nullopt) << miss;
+  }
+}
+
 // Constant tables: the lookups are answered at compile time too.
 static_assert(kVariables.unique());
 static_assert(!NameIndex<3>{std::array<std::string_view, 3>{"pv", "sv", "pv"}}.unique());
