@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "frame/CheckedCasts.hpp"
 #include "frame/HostLookups.hpp"
 #include "hostmodel/ItemKind.hpp"
-#include "runtime/HostClasses.hpp"
 
 namespace dd::plugin::commands {
 namespace {
@@ -21,7 +21,7 @@ class ItemBuilder {
       : kernel_(kernel), componentModel_(componentModel) {}
 
   std::shared_ptr<IDDDataItem> operator()(const Const& c) {
-    auto item = rt::New<IDDDataItem>();
+    auto item = newHostObject<IDDDataItem>();
     item->Kind(kConstantItem);
     item->Constant(Value::Integer(c.value));
     return item;
@@ -47,7 +47,7 @@ class ItemBuilder {
   // lines come after the kind), mask 0, then the flags that are on: info before index.
   template <class ResolveId>
   static std::shared_ptr<IDDDataItem> referenceItem(ItemFlags flags, ResolveId resolveId) {
-    auto item = rt::New<IDDDataItem>();
+    auto item = newHostObject<IDDDataItem>();
     item->Kind(kReferenceItem);
     item->SetItemId(resolveId());
     item->Mask(0);
@@ -86,18 +86,18 @@ std::shared_ptr<IDDHartCommand> buildCommand(const KernelPtr& kernel,
 
   ItemBuilder build(kernel, componentModel);
   for (const Transaction& t : description.transactions) {
-    auto transaction = rt::New<IDDTransaction>();
+    auto transaction = newHostObject<IDDTransaction>();
     transaction->Number(t.number);
-    transaction->SetRequest(rt::New<IDDDataItemList>());
+    transaction->SetRequest(newHostObject<IDDDataItemList>());
     fillList(build, *transaction, &IDDTransaction::Request, t.request);
-    transaction->SetReply(rt::New<IDDDataItemList>());
+    transaction->SetReply(newHostObject<IDDDataItemList>());
     fillList(build, *transaction, &IDDTransaction::Reply, t.reply);
     deref(target.Transactions()).Add(transaction);
   }
 
-  target.SetResponseCodes(rt::New<IDDResponseCodeList>());
+  target.SetResponseCodes(newHostObject<IDDResponseCodeList>());
   for (const ResponseCode& r : description.responseCodes) {
-    auto code = rt::New<IDDResponseCode>();
+    auto code = newHostObject<IDDResponseCode>();
     code->Value(r.value);
     code->Type(static_cast<std::int32_t>(r.type));
     code->Description(r.description);

@@ -2,23 +2,26 @@
 
 #include "frame/DataModel.hpp"
 
+#include "frame/CheckedCasts.hpp"
 #include "frame/Dispatch.hpp"
 #include "registration/Registration.hpp"
 #include "runtime/Services.hpp"
 
 namespace dd::plugin {
 
-void DataModel::InitVariables(ComponentModelPtr ComponentModel, ItemIdListPtr,
-                              ItemIdListPtr) {
+void DataModel::InitVariables(ComponentModelPtr ComponentModel, ItemIdListPtr, ItemIdListPtr) {
+  const OperationScope operation;
   registerVariables(ComponentModel);
 }
 
 void DataModel::InitCommands(ComponentModelPtr ComponentModel, ItemIdListPtr CommandList,
                              ItemIdListPtr) {
+  const OperationScope operation;
   registerCommands(ComponentModel, CommandList);
 }
 
 void DataModel::InitMenus(ComponentModelPtr ComponentModel, ItemIdListPtr, ItemIdListPtr) {
+  const OperationScope operation;
   registerMenus(ComponentModel);
 }
 
@@ -27,20 +30,23 @@ void DataModel::InitEditDisplays(ComponentModelPtr, ItemIdListPtr, ItemIdListPtr
 }
 
 void DataModel::InitMethods(ComponentModelPtr ComponentModel, ItemIdListPtr, ItemIdListPtr) {
+  const OperationScope operation;
   registerMethods(ComponentModel);
 }
 
 void DataModel::InitRelations(ComponentModelPtr ComponentModel, ItemIdListPtr,
                               ItemIdListPtr RelationList) {
+  const OperationScope operation;
   registerRelations(ComponentModel, RelationList);
 }
 
 void DataModel::InitArrays(ComponentModelPtr ComponentModel, ItemIdListPtr, ItemIdListPtr) {
+  const OperationScope operation;
   registerItemArrays(ComponentModel);
 }
 
-void DataModel::InitCollections(ComponentModelPtr ComponentModel, ItemIdListPtr,
-                                ItemIdListPtr) {
+void DataModel::InitCollections(ComponentModelPtr ComponentModel, ItemIdListPtr, ItemIdListPtr) {
+  const OperationScope operation;
   registerCollections(ComponentModel);
 }
 
@@ -48,6 +54,7 @@ std::shared_ptr<IDDVariable> DataModel::ComputeVarAttrs(KernelPtr Kernel,
                                                         ComponentModelPtr ComponentModel,
                                                         std::string& Name,
                                                         std::shared_ptr<IDDVariable>& Obj) {
+  const OperationScope operation;
   return dispatchMember<&VariableBuilder::attributes>(kVariableBuilders, Kernel, ComponentModel,
                                                       Name, Obj);
 }
@@ -62,8 +69,8 @@ std::shared_ptr<IDDVariable> DataModel::ComputeVarType(KernelPtr Kernel,
 
 Boolean DataModel::ComputeVarValidity(KernelPtr Kernel, ComponentModelPtr ComponentModel,
                                       std::string& Name, std::shared_ptr<IDDVariable>& Obj) {
-  dispatchMember<&VariableBuilder::validity>(kVariableBuilders, Kernel, ComponentModel, Name,
-                                             Obj);
+  const OperationScope operation;
+  dispatchMember<&VariableBuilder::validity>(kVariableBuilders, Kernel, ComponentModel, Name, Obj);
   return deref(Obj).Valid();
 }
 
@@ -71,6 +78,7 @@ std::shared_ptr<IDDHartCommand> DataModel::ComputeCmdAttrs(KernelPtr Kernel,
                                                            ComponentModelPtr ComponentModel,
                                                            std::string& Name,
                                                            std::shared_ptr<IDDHartCommand>& Obj) {
+  const OperationScope operation;
   return dispatchAttributes(kCommandBuilders, Kernel, ComponentModel, Name, Obj);
 }
 
@@ -78,6 +86,7 @@ std::shared_ptr<IDDMenu> DataModel::ComputeMenuAttrs(KernelPtr Kernel,
                                                      ComponentModelPtr ComponentModel,
                                                      std::string& Name,
                                                      std::shared_ptr<IDDMenu>& Obj) {
+  const OperationScope operation;
   return dispatchAttributes(kMenuBuilders, Kernel, ComponentModel, Name, Obj);
 }
 
@@ -90,12 +99,14 @@ std::shared_ptr<IDDMethod> DataModel::ComputeMethodAttrs(KernelPtr Kernel,
                                                          ComponentModelPtr ComponentModel,
                                                          std::string& Name,
                                                          std::shared_ptr<IDDMethod>& Obj) {
-  return dispatchMember<&MethodBuilder::attributes>(kMethodBuilders, Kernel, ComponentModel,
-                                                    Name, Obj);
+  const OperationScope operation;
+  return dispatchMember<&MethodBuilder::attributes>(kMethodBuilders, Kernel, ComponentModel, Name,
+                                                    Obj);
 }
 
 Boolean DataModel::ComputeMethodValidity(KernelPtr Kernel, ComponentModelPtr ComponentModel,
                                          std::string& Name, std::shared_ptr<IDDMethod>& Obj) {
+  const OperationScope operation;
   dispatchMember<&MethodBuilder::validity>(kMethodBuilders, Kernel, ComponentModel, Name, Obj);
   return deref(Obj).Valid();
 }
@@ -103,6 +114,7 @@ Boolean DataModel::ComputeMethodValidity(KernelPtr Kernel, ComponentModelPtr Com
 void DataModel::ExecuteMethodBody(KernelPtr Kernel, ComponentModelPtr ComponentModel,
                                   std::string& Name, std::shared_ptr<IDDReference>& Obj,
                                   Boolean& InAbort) {
+  const OperationScope operation;
   dispatchMethodBody(Kernel, ComponentModel, Name, Obj, InAbort);
 }
 
@@ -115,6 +127,7 @@ std::shared_ptr<IDDRelation> DataModel::ComputeUnitSpecifier(KernelPtr Kernel,
                                                              ComponentModelPtr ComponentModel,
                                                              std::string& Name,
                                                              std::shared_ptr<IDDRelation>& Obj) {
+  const OperationScope operation;
   return dispatchAttributes(kRelationBuilders, Kernel, ComponentModel, Name, Obj);
 }
 
@@ -127,12 +140,14 @@ std::shared_ptr<IDDItemArray> DataModel::ComputeArrayAttrs(KernelPtr Kernel,
                                                            ComponentModelPtr ComponentModel,
                                                            std::string& Name,
                                                            std::shared_ptr<IDDItemArray>& Obj) {
+  const OperationScope operation;
   return dispatchAttributes(kItemArrayBuilders, Kernel, ComponentModel, Name, Obj);
 }
 
 std::shared_ptr<IDDItemCollection> DataModel::ComputeCollectionAttrs(
     KernelPtr Kernel, ComponentModelPtr ComponentModel, std::string& Name,
     std::shared_ptr<IDDItemCollection>& Obj) {
+  const OperationScope operation;
   return dispatchAttributes(kCollectionBuilders, Kernel, ComponentModel, Name, Obj);
 }
 

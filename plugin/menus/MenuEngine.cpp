@@ -4,7 +4,7 @@
 
 #include "frame/HostLookups.hpp"
 #include "hostmodel/Grouping.hpp"
-#include "runtime/HostClasses.hpp"
+#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin::menus {
 namespace {
@@ -18,17 +18,17 @@ std::shared_ptr<IDDMenu> buildMenu(const KernelPtr& kernel, std::shared_ptr<IDDM
                                    const MenuDescription& description) {
   IDDMenu& target = deref(menu);
   if (description.label) target.Label(*description.label);
-  target.SetItems(rt::New<IDDMenuItemList>());
+  target.SetItems(newHostObject<IDDMenuItemList>());
 
   for (const MenuEntry& entry : description.entries) {
     if (entry.condition && !entry.condition(kernel)) continue;
-    auto item = rt::New<IDDMenuItem>();
+    auto item = newHostObject<IDDMenuItem>();
     auto id = newItemId(entry.target, entry.kind);
     if (entry.member.empty()) {
       item->SetItemId(id);
     } else {
       // The entry points at what the member refers to, not at the collection.
-      auto collection = use<IDDItemCollection>(deref(kernel).GetCollection(id));
+      auto collection = checkedUse<IDDItemCollection>(deref(kernel).GetCollection(id));
       auto base = deref(collection->Reference()).Collection();
       auto member =
           deref(kernel).GetCollectionMember(base, Value::String(std::string(entry.member)));

@@ -2,6 +2,7 @@
 
 #include "methods/BodyRun.hpp"
 
+#include "frame/CheckedCasts.hpp"
 #include "frame/Dispatch.hpp"
 
 namespace dd::plugin::methods {
@@ -10,8 +11,8 @@ BodyRun::BodyRun(const KernelPtr& kernel, const ComponentModelPtr& componentMode
                  std::string& name, std::shared_ptr<IDDReference>& object, Boolean& inAbort)
     : kernel_(kernel), componentModel_(componentModel), object_(object), inAbort_(inAbort) {
   const ObjectPtr created = deref(componentModel_).CreateMethodContext(object_, name);
-  context_ = use<IDDMethodContext>(created);
-  use<IDDMethodContextEx>(created);  // every context must offer it; no body calls it
+  context_ = checkedUse<IDDMethodContext>(created);
+  checkedUse<IDDMethodContextEx>(created);  // every context must offer it; no body calls it
 }
 
 AfterCheck BodyRun::sendCommand(std::int16_t command) {
@@ -48,7 +49,7 @@ void BodyRun::runAbortMethods() {
     const auto id = abortList->Item(index);
     // The entry must name a method the registry knows; the object itself is not needed.
     const auto reference = deref(deref(componentModel_).Items()).Find(id);
-    as<IDDMethod>(deref(reference).Method());
+    checkedAs<IDDMethod>(deref(reference).Method());
     std::string abortMethod = deref(id).Name();
     Boolean nestedInAbort = kTrue;
     dispatchMethodBody(kernel_, componentModel_, abortMethod, object_, nestedInAbort);
@@ -60,7 +61,7 @@ void BodyRun::resolveAbortMethods() {
   const std::int32_t count = deref(abortList).Count();
   for (std::int32_t index = 0; index < count; ++index) {
     // Nothing is accepted here; an object that is no method is not.
-    as<IDDMethod>(deref(kernel_).GetMethod(abortList->Item(index)));
+    checkedAs<IDDMethod>(deref(kernel_).GetMethod(abortList->Item(index)));
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "hostmodel/Method.hpp"
 #include "methods/BodyRun.hpp"
-#include "runtime/HostClasses.hpp"
+#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin::methods {
 namespace {
@@ -68,7 +68,7 @@ void resetConfigurationChangedFlag(const KernelPtr& kernel, const ComponentModel
                                    std::string& name, std::shared_ptr<IDDReference>& object,
                                    Boolean& inAbort) {
   // The buffer exists before the context does.
-  auto status = rt::New<IDDByteBuffer>();
+  auto status = newHostObject<IDDByteBuffer>();
   status->SetLength(kStatusBytes);
   BodyRun run(kernel, componentModel, name, object, inAbort);
   auto& context = run.context();

@@ -13,7 +13,7 @@
 #include "hostmodel/Relation.hpp"
 #include "hostmodel/Variable.hpp"
 #include "registration/ItemNames.hpp"
-#include "runtime/HostClasses.hpp"
+#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 template <class Item>
 void registerItem(const ComponentModelPtr& componentModel, std::string_view name,
                   std::int32_t kind, const ItemIdListPtr& alsoListedIn) {
-  auto item = rt::New<Item>();
+  auto item = newHostObject<Item>();
   auto id = newItemId(name, kind);
   if (alsoListedIn) deref(alsoListedIn).Add(id, 0, 0);
   item->SetId(id);

@@ -1,7 +1,7 @@
 #include "relations/GroupingEngine.hpp"
 
 #include "frame/HostLookups.hpp"
-#include "runtime/HostClasses.hpp"
+#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin::relations {
 
@@ -10,9 +10,9 @@ std::shared_ptr<IDDItemArray> buildItemArray(const KernelPtr& kernel,
                                              std::shared_ptr<IDDItemArray>& array,
                                              const ItemArrayDescription& description) {
   IDDItemArray& target = deref(array);
-  target.SetElements(rt::New<IDDArrayElementList>());
+  target.SetElements(newHostObject<IDDArrayElementList>());
   for (const ArrayElement& e : description.elements) {
-    auto element = rt::New<IDDArrayElement>();
+    auto element = newHostObject<IDDArrayElement>();
     element->Index(e.index);
     if (e.chain) {
       if (auto member = followChain(kernel, componentModel, *e.chain)) {
@@ -33,9 +33,9 @@ std::shared_ptr<IDDItemCollection> buildCollection(std::shared_ptr<IDDItemCollec
   IDDItemCollection& target = deref(collection);
   if (description.label) target.Label(*description.label);
   if (description.help) target.Help(*description.help);
-  target.SetMembers(rt::New<IDDMemberList>());
+  target.SetMembers(newHostObject<IDDMemberList>());
   for (const CollectionMember& m : description.members) {
-    auto member = rt::New<IDDMember>();
+    auto member = newHostObject<IDDMember>();
     member->Name(m.name);
     member->SetItemId(newItemId(m.variable, ItemKind::kVariable));
     member->Description(m.description);

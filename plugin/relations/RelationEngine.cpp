@@ -5,7 +5,7 @@
 
 #include "frame/HostLookups.hpp"
 #include "hostmodel/ItemKind.hpp"
-#include "runtime/HostClasses.hpp"
+#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin::relations {
 namespace {
@@ -40,7 +40,7 @@ std::shared_ptr<IDDRelation> buildUnitRelation(const KernelPtr& kernel,
 
   if (auto unit = std::visit(variableId, description.unit)) target.SetUnit(std::move(unit));
 
-  target.SetMembers(rt::New<IDDRelationMemberList>());
+  target.SetMembers(newHostObject<IDDRelationMemberList>());
   for (const RelationVariable& dependent : description.dependents) {
     if (auto id = std::visit(variableId, dependent)) deref(target.Members()).Add(std::move(id));
   }

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/CheckedCasts.hpp"
 #include "frame/Clearing.hpp"
 #include "frame/HostLookups.hpp"
 #include "hostmodel/Grouping.hpp"
 #include "hostmodel/ItemKind.hpp"
-#include "runtime/HostClasses.hpp"
 
 namespace dd::plugin::variables {
 namespace {
@@ -47,7 +47,7 @@ class StepRunner {
   void operator()(const Arithmetic& s) {
     // FLOAT and INTEGER variables get a fresh descriptor on every build.
     if (s.code == TypeCode::Float || s.code == TypeCode::Integer) {
-      variable().SetType(rt::New<IDDVarType>());
+      variable().SetType(newHostObject<IDDVarType>());
     }
     type().SetCode(static_cast<std::int32_t>(s.code));
     if (s.code != TypeCode::Float) type().SetSize(s.size);
@@ -90,7 +90,7 @@ class StepRunner {
   }
   void operator()(const CopiedEntries& s) {
     for (const std::int32_t value : s.values) {
-      auto entry = rt::New<IDDEnumValue>();
+      auto entry = newHostObject<IDDEnumValue>();
       entry->SetValue(value);
       entry->SetDescription(copiedDescription(s.source, value));
       entry->SetHelp({});  // the source's help is never copied
@@ -108,7 +108,7 @@ class StepRunner {
   }
   void operator()(const CopiedBits& s) {
     for (const std::int32_t mask : s.masks) {
-      auto entry = rt::New<IDDBitEnumValue>();
+      auto entry = newHostObject<IDDBitEnumValue>();
       entry->SetValue(mask);
       entry->SetDescription(copiedDescription(s.source, mask));
       entry->SetHelp({});
@@ -130,10 +130,10 @@ class StepRunner {
     auto array = resolveItemArray(kernel_, s.array);
     const ObjectPtr indexed = deref(array->Reference()).ItemArray();
     type().SetIndexedArray(indexed);
-    const auto values = rt::New<IDDIndexValueList>();
+    const auto values = newHostObject<IDDIndexValueList>();
     type().SetIndexValues(values);
     // The valid values are the array's element indexes as they are now, in its order.
-    auto elements = use<IDDItemArray>(type().IndexedArray())->Elements();
+    auto elements = checkedUse<IDDItemArray>(type().IndexedArray())->Elements();
     const std::int32_t count = deref(elements).Count();
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int16_t index = deref(deref(elements).Item(i)).GetIndex();
@@ -142,7 +142,7 @@ class StepRunner {
   }
 
   void operator()(const Actions& s) {
-    auto actions = rt::New<IDDItemIdList>();
+    auto actions = newHostObject<IDDItemIdList>();
     actions->Add(newItemId(s.method, ItemKind::kMethod), kActionPosition, 0);
     variable().SetActions(actions);
   }
@@ -162,7 +162,7 @@ class StepRunner {
   }
 
   void addEntry(std::int32_t value, std::string_view description, std::string_view help) {
-    auto entry = rt::New<IDDEnumValue>();
+    auto entry = newHostObject<IDDEnumValue>();
     entry->SetValue(value);
     entry->SetDescription(description);
     entry->SetHelp(help);
@@ -172,23 +172,23 @@ class StepRunner {
   // The description the code table variable `source` holds for `value`, resolved anew.
   std::string copiedDescription(std::string_view source, std::int32_t value) {
     auto table = resolveVariable(kernel_, source);
-    auto again = use<IDDVariable>(deref(table->Reference()).Variable());
+    auto again = checkedUse<IDDVariable>(deref(table->Reference()).Variable());
     return deref(deref(again->Type()).Enumeration(value)).Description();
   }
 
   void addBit(const BitEntry& bit) {
-    auto entry = rt::New<IDDBitEnumValue>();
+    auto entry = newHostObject<IDDBitEnumValue>();
     entry->SetValue(bit.mask);
     entry->SetDescription(bit.description);
     entry->SetHelp({});
     entry->SetActions(nullptr);
     entry->SetClass(nullptr);
-    entry->SetStatusClass(rt::New<IDDStatusClass>());
-    deref(entry->StatusClass()).SetOutputStatus(rt::New<IDDOutputStatusList>());
+    entry->SetStatusClass(newHostObject<IDDStatusClass>());
+    deref(entry->StatusClass()).SetOutputStatus(newHostObject<IDDOutputStatusList>());
     for (const std::int8_t flag : bit.statusFlags.list())
       deref(entry->StatusClass()).Set(flag, kTrue);
     for (const auto& record : bit.records) {
-      auto output = rt::New<IDDOutputStatus>();
+      auto output = newHostObject<IDDOutputStatus>();
       output->SetKind(record.kind);
       output->SetFlag(kManualFlag, toBoolean(record.manual));
       output->SetFlag(kBadFlag, toBoolean(record.bad));

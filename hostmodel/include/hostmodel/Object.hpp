@@ -35,14 +35,20 @@ Error nothingError() {
                    " was needed");
 }
 
+/// The error raised where an object that does not offer I was used as an I.
+template <class I>
+Error noInterfaceError() {
+  return Error(errc::kNoInterface, std::string(I::kInterfaceName),
+               "the object does not offer the interface " + std::string(I::kInterfaceName));
+}
+
 /// Uses `object` as interface I. Raises errc::kNothing for Nothing and errc::kNoInterface
 /// when the object does not offer I. I must declare `kInterfaceName`.
 template <class I, class From>
 std::shared_ptr<I> use(const std::shared_ptr<From>& object) {
   if (!object) throw nothingError<I>();
   if (auto typed = std::dynamic_pointer_cast<I>(object)) return typed;
-  throw Error(errc::kNoInterface, std::string(I::kInterfaceName),
-              "the object does not offer the interface " + std::string(I::kInterfaceName));
+  throw noInterfaceError<I>();
 }
 
 /// Dereferences a handle of interface I, raising errc::kNothing instead of dereferencing
