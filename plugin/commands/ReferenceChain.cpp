@@ -1,7 +1,5 @@
 #include "commands/ReferenceChain.hpp"
 
-#include <cstdio>
-
 #include "frame/HostLookups.hpp"
 #include "hostmodel/Grouping.hpp"
 #include "hostmodel/ItemKind.hpp"
@@ -14,28 +12,11 @@ std::shared_ptr<IDDReference> arrayReference(const KernelPtr& kernel, std::strin
   return resolveItemArray(kernel, array)->Reference();
 }
 
-std::string threeWide(std::int32_t n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d", static_cast<int>(n));
-  return text;
-}
-
 }  // namespace
-
-std::string diagnosticLine(const SourcePosition& at, std::string_view text) {
-  std::string line(at.file);
-  line += ": ";
-  line += threeWide(at.line);
-  line += ',';
-  line += threeWide(at.column);
-  line += ": ";
-  line += text;
-  return line;
-}
 
 void writeDiagnostic(const ComponentModelPtr& componentModel, const SourcePosition& at,
                      std::string_view text) {
-  deref(deref(componentModel).DiagnosticLog()).Write(diagnosticLine(at, text));
+  deref(deref(componentModel).DiagnosticLog()).Write(DiagnosticLine(at, text).text());
 }
 
 std::shared_ptr<IDDReference> followChain(const KernelPtr& kernel,

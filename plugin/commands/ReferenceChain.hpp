@@ -9,18 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "commands/DiagnosticLine.hpp"
 #include "frame/BuilderTable.hpp"
 #include "hostmodel/Identity.hpp"
 
 namespace dd::plugin {
-
-/// Where a reference stands in the device description's source: the positions appear
-/// only in diagnostic lines.
-struct SourcePosition {
-  std::string_view file;
-  std::int32_t line;
-  std::int32_t column;
-};
 
 /// A[i].M with its source position.
 struct ChainedReference {
@@ -36,16 +29,6 @@ struct IndexedReference {
   std::string_view indexVariable;
   SourcePosition at;
 };
-
-namespace diagnostic {
-inline constexpr std::string_view kEvaluatesToNothing = "reference evaluates to Nothing";
-inline constexpr std::string_view kMustBeVariable = "reference must evaluate to variable";
-/// The wording of unit relations.
-inline constexpr std::string_view kMustBeVariables = "reference must evaluate to variables";
-}  // namespace diagnostic
-
-/// "<file>: <line>,<column>: <text>", line and column right-aligned in three characters.
-std::string diagnosticLine(const SourcePosition& at, std::string_view text);
 
 /// Appends one line to the host's diagnostic log.
 void writeDiagnostic(const ComponentModelPtr& componentModel, const SourcePosition& at,

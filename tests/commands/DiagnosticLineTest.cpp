@@ -1,11 +1,12 @@
 // The diagnostic line of a reference that does not resolve: file, then line and column
-// right-aligned in three characters each, then the text.
+// right-aligned in three characters each, then the text; a line beyond the capacity written
+// in place is written whole all the same.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "commands/ReferenceChain.hpp"
+#include "commands/DiagnosticLine.hpp"
 
 namespace dd::plugin {
 namespace {
@@ -16,6 +17,10 @@ TEST(DiagnosticLineTest, LineAndColumnAreRightAlignedInThreeCharacters) {
     std::string_view text;
     std::string expected;
   };
+  // Files that make the line exactly as long as the capacity, and one byte longer.
+  const std::string_view rest = ":   9, 10: reference evaluates to Nothing";
+  const std::string fullFile(DiagnosticLine::kCapacity - rest.size(), 'f');
+  const std::string longerFile = fullFile + "g";
   const Case cases[] = {
       {{"11/98/0101/UNI_commands.ddl", 156, 132},
        diagnostic::kEvaluatesToNothing,
@@ -33,8 +38,13 @@ TEST(DiagnosticLineTest, LineAndColumnAreRightAlignedInThreeCharacters) {
       {{"f.ddl", 1234, 56789},
        diagnostic::kEvaluatesToNothing,
        "f.ddl: 1234,56789: reference evaluates to Nothing"},
+      {{"f.ddl", -12, 2147483647},
+       diagnostic::kMustBeVariable,
+       "f.ddl: -12,2147483647: reference must evaluate to variable"},
+      {{fullFile, 9, 10}, diagnostic::kEvaluatesToNothing, fullFile + std::string(rest)},
+      {{longerFile, 9, 10}, diagnostic::kEvaluatesToNothing, longerFile + std::string(rest)},
   };
-  for (const Case& c : cases) EXPECT_EQ(diagnosticLine(c.at, c.text), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(DiagnosticLine(c.at, c.text).text(), c.expected);
 }
 
 }  // namespace
