@@ -8,6 +8,7 @@
 
 #include "commands/CommandDescription.hpp"
 #include "commands/ResponseCodes.hpp"
+#include "frame/MemberName.hpp"
 
 namespace dd::plugin::commands::common_practice {
 
@@ -17,7 +18,7 @@ inline constexpr std::string_view kSource = "11/98/0101/CP_commands.ddl";
 
 /// dynamic_variables[element].member, at line,column of the common-practice commands'
 /// source.
-constexpr Chain dynamicVariables(std::int16_t element, std::string_view member, std::int32_t line,
+constexpr Chain dynamicVariables(std::int16_t element, MemberName member, std::int32_t line,
                                  std::int32_t column, ItemFlags flags = {}) {
   return Chain{{"dynamic_variables", element, member, {kSource, line, column}}, flags};
 }
@@ -27,12 +28,12 @@ constexpr Chain dynamicVariables(std::int16_t element, std::string_view member, 
 // ---- 34 write_pv_damping_value
 
 inline constexpr DataItem kWritePvDampingValueRequest[] = {
-    dynamicVariables(1, "DAMPING_VALUE", 18, 48),  // sensor_damping_value
+    dynamicVariables(1, "DAMPING_VALUE"_member, 18, 48),  // sensor_damping_value
 };
 inline constexpr DataItem kWritePvDampingValueReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "DAMPING_VALUE", 23, 78),  // sensor_damping_value
+    dynamicVariables(1, "DAMPING_VALUE"_member, 23, 78),  // sensor_damping_value
 };
 inline constexpr Transaction kWritePvDampingValueTransactions[] = {{0, kWritePvDampingValueRequest, kWritePvDampingValueReply}};
 inline constexpr ResponseCode kWritePvDampingValueCodes[] = {kNoSpecificError, kValueTooHigh, kValueTooLow, kTooFewDataBytes, kDeviceSpecificError, kInWriteProtectMode, kSetToNearestValue, kAccessRestricted};
@@ -41,16 +42,16 @@ inline constexpr CommandDescription kWritePvDampingValue{34, Operation::Write, k
 // ---- 35 write_pv_range_values: the range unit goes as INFO
 
 inline constexpr DataItem kWritePvRangeValuesRequest[] = {
-    dynamicVariables(1, "RANGE_UNITS", 51, 48, kInfo),   // input_units
-    dynamicVariables(1, "UPPER_RANGE_VALUE", 51, 90),    // input_upper_value
-    dynamicVariables(1, "LOWER_RANGE_VALUE", 51, 132),   // input_lower_value
+    dynamicVariables(1, "RANGE_UNITS"_member, 51, 48, kInfo),   // input_units
+    dynamicVariables(1, "UPPER_RANGE_VALUE"_member, 51, 90),    // input_upper_value
+    dynamicVariables(1, "LOWER_RANGE_VALUE"_member, 51, 132),   // input_lower_value
 };
 inline constexpr DataItem kWritePvRangeValuesReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "RANGE_UNITS", 57, 48, kInfo),   // input_units
-    dynamicVariables(1, "UPPER_RANGE_VALUE", 57, 90),    // input_upper_value
-    dynamicVariables(1, "LOWER_RANGE_VALUE", 57, 132),   // input_lower_value
+    dynamicVariables(1, "RANGE_UNITS"_member, 57, 48, kInfo),   // input_units
+    dynamicVariables(1, "UPPER_RANGE_VALUE"_member, 57, 90),    // input_upper_value
+    dynamicVariables(1, "LOWER_RANGE_VALUE"_member, 57, 132),   // input_lower_value
 };
 inline constexpr Transaction kWritePvRangeValuesTransactions[] = {{0, kWritePvRangeValuesRequest, kWritePvRangeValuesReply}};
 inline constexpr ResponseCode kWritePvRangeValuesCodes[] = {kNoSpecificError, kInvalidSelection, kTooFewDataBytes, kDeviceSpecificError, kInWriteProtectMode, kLowerRangeTooHigh, kLowerRangeTooLow, kUpperRangeTooHigh, kUpperRangeTooLow, kRangeOutOfLimits, kSpanTooSmall, kAccessRestricted};
@@ -75,12 +76,12 @@ inline constexpr CommandDescription kPerformMasterReset{42, Operation::Command, 
 // ---- 44 write_pv_units
 
 inline constexpr DataItem kWritePvUnitsRequest[] = {
-    dynamicVariables(1, "DIGITAL_UNITS", 178, 48),  // prime_unit
+    dynamicVariables(1, "DIGITAL_UNITS"_member, 178, 48),  // prime_unit
 };
 inline constexpr DataItem kWritePvUnitsReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "DIGITAL_UNITS", 183, 78),  // prime_unit
+    dynamicVariables(1, "DIGITAL_UNITS"_member, 183, 78),  // prime_unit
 };
 inline constexpr Transaction kWritePvUnitsTransactions[] = {{0, kWritePvUnitsRequest, kWritePvUnitsReply}};
 inline constexpr ResponseCode kWritePvUnitsCodes[] = {kNoSpecificError, kInvalidSelection, kTooFewDataBytes, kDeviceSpecificError, kInWriteProtectMode, kAccessRestricted};

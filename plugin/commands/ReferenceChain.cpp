@@ -29,8 +29,7 @@ std::shared_ptr<IDDReference> followChain(const KernelPtr& kernel,
   if (!element) {
     writeDiagnostic(componentModel, chain.at, diagnostic::kEvaluatesToNothing);
   } else {
-    member = deref(kernel).GetCollectionMember(element->Collection(),
-                                               Value::String(std::string(chain.member)));
+    member = deref(kernel).GetCollectionMember(element->Collection(), chain.member.value());
   }
   // The final test also catches the missing element, which is therefore reported twice.
   if (!element || !member) {

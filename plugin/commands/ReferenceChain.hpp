@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "commands/DiagnosticLine.hpp"
 #include "frame/BuilderTable.hpp"
+#include "frame/MemberName.hpp"
 #include "hostmodel/Identity.hpp"
 
 namespace dd::plugin {
@@ -19,7 +19,7 @@ namespace dd::plugin {
 struct ChainedReference {
   std::string_view array;
   std::int16_t index;
-  std::string_view member;
+  MemberName member;
   SourcePosition at;
 };
 

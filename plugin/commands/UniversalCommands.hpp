@@ -8,6 +8,7 @@
 
 #include "commands/CommandDescription.hpp"
 #include "commands/ResponseCodes.hpp"
+#include "frame/MemberName.hpp"
 
 namespace dd::plugin::commands::universal {
 
@@ -16,7 +17,7 @@ using namespace responses;
 inline constexpr std::string_view kSource = "11/98/0101/UNI_commands.ddl";
 
 /// dynamic_variables[element].member, at line,column of the universal commands' source.
-constexpr Chain dynamicVariables(std::int16_t element, std::string_view member, std::int32_t line,
+constexpr Chain dynamicVariables(std::int16_t element, MemberName member, std::int32_t line,
                                  std::int32_t column) {
   return Chain{{"dynamic_variables", element, member, {kSource, line, column}}};
 }
@@ -48,8 +49,8 @@ inline constexpr CommandDescription kReadUniqueIdentifier{0, Operation::Read, kR
 inline constexpr DataItem kReadPvReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "DIGITAL_UNITS", 156, 94),   // prime_unit
-    dynamicVariables(1, "DIGITAL_VALUE", 156, 132),  // sensor_value
+    dynamicVariables(1, "DIGITAL_UNITS"_member, 156, 94),   // prime_unit
+    dynamicVariables(1, "DIGITAL_VALUE"_member, 156, 132),  // sensor_value
 };
 inline constexpr Transaction kReadPvTransactions[] = {{0, {}, kReadPvReply}};
 inline constexpr ResponseCode kReadPvCodes[] = {kNoSpecificError, kDeviceSpecificError, kUpdateFail, kAccessRestricted};
@@ -60,8 +61,8 @@ inline constexpr CommandDescription kReadPv{1, Operation::Read, kReadPvTransacti
 inline constexpr DataItem kReadPvCurrentAndPercentRangeReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "ANALOG_VALUE", 184, 94),    // analog_value
-    dynamicVariables(1, "PERCENT_RANGE", 184, 131),  // input_percent_range
+    dynamicVariables(1, "ANALOG_VALUE"_member, 184, 94),    // analog_value
+    dynamicVariables(1, "PERCENT_RANGE"_member, 184, 131),  // input_percent_range
 };
 inline constexpr Transaction kReadPvCurrentAndPercentRangeTransactions[] = {{0, {}, kReadPvCurrentAndPercentRangeReply}};
 inline constexpr ResponseCode kReadPvCurrentAndPercentRangeCodes[] = {kNoSpecificError, kDeviceSpecificError, kUpdateFail, kAccessRestricted};
@@ -72,11 +73,11 @@ inline constexpr CommandDescription kReadPvCurrentAndPercentRange{2, Operation::
 inline constexpr DataItem kReadDynamicVariablesAndPvCurrentReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "ANALOG_VALUE", 211, 48),   // analog_value
-    dynamicVariables(1, "DIGITAL_UNITS", 212, 48),  // prime_unit
-    dynamicVariables(1, "DIGITAL_VALUE", 212, 86),  // sensor_value
-    dynamicVariables(2, "DIGITAL_UNITS", 213, 48),  // sensor2_digital_units
-    dynamicVariables(2, "DIGITAL_VALUE", 214, 48),  // sensor2_value
+    dynamicVariables(1, "ANALOG_VALUE"_member, 211, 48),   // analog_value
+    dynamicVariables(1, "DIGITAL_UNITS"_member, 212, 48),  // prime_unit
+    dynamicVariables(1, "DIGITAL_VALUE"_member, 212, 86),  // sensor_value
+    dynamicVariables(2, "DIGITAL_UNITS"_member, 213, 48),  // sensor2_digital_units
+    dynamicVariables(2, "DIGITAL_VALUE"_member, 214, 48),  // sensor2_value
 };
 inline constexpr Transaction kReadDynamicVariablesAndPvCurrentTransactions[] = {{0, {}, kReadDynamicVariablesAndPvCurrentReply}};
 inline constexpr ResponseCode kReadDynamicVariablesAndPvCurrentCodes[] = {kNoSpecificError, kDeviceSpecificError, kUpdateFail, kAccessRestricted};
@@ -134,11 +135,11 @@ inline constexpr CommandDescription kReadTagDescriptorDate{13, Operation::Read, 
 inline constexpr DataItem kReadPvSensorInfoReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "SENSOR_SERIAL_NUMBER", 403, 48),  // sensor_serial_number
-    dynamicVariables(1, "SENSOR_UNITS", 404, 48),          // sensor_units
+    dynamicVariables(1, "SENSOR_SERIAL_NUMBER"_member, 403, 48),  // sensor_serial_number
+    dynamicVariables(1, "SENSOR_UNITS"_member, 404, 48),          // sensor_units
     Ref{"dummyFloat"},
     Ref{"dummyFloat"},
-    dynamicVariables(1, "MINIMUM_SPAN", 409, 48),          // sensor_minimum_span
+    dynamicVariables(1, "MINIMUM_SPAN"_member, 409, 48),          // sensor_minimum_span
 };
 inline constexpr Transaction kReadPvSensorInfoTransactions[] = {{0, {}, kReadPvSensorInfoReply}};
 inline constexpr ResponseCode kReadPvSensorInfoCodes[] = {kNoSpecificError, kDeviceSpecificError, kAccessRestricted};
@@ -149,12 +150,12 @@ inline constexpr CommandDescription kReadPvSensorInfo{14, Operation::Read, kRead
 inline constexpr DataItem kReadPvOutputInfoReply[] = {
     Ref{"response_code"},
     Ref{"device_status"},
-    dynamicVariables(1, "ALARM_CODE", 436, 48),         // analog_alarm_code
-    dynamicVariables(1, "TRANSFER_FUNCTION", 437, 48),  // input_transfer_function
-    dynamicVariables(1, "RANGE_UNITS", 438, 48),        // input_units
-    dynamicVariables(1, "UPPER_RANGE_VALUE", 439, 48),  // input_upper_value
-    dynamicVariables(1, "LOWER_RANGE_VALUE", 440, 48),  // input_lower_value
-    dynamicVariables(1, "DAMPING_VALUE", 441, 48),      // sensor_damping_value
+    dynamicVariables(1, "ALARM_CODE"_member, 436, 48),         // analog_alarm_code
+    dynamicVariables(1, "TRANSFER_FUNCTION"_member, 437, 48),  // input_transfer_function
+    dynamicVariables(1, "RANGE_UNITS"_member, 438, 48),        // input_units
+    dynamicVariables(1, "UPPER_RANGE_VALUE"_member, 439, 48),  // input_upper_value
+    dynamicVariables(1, "LOWER_RANGE_VALUE"_member, 440, 48),  // input_lower_value
+    dynamicVariables(1, "DAMPING_VALUE"_member, 441, 48),      // sensor_damping_value
     Ref{"write_protect"},
     Ref{"private_label_distributor"},
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "frame/MemberName.hpp"
 #include "menus/MenuDescription.hpp"
 #include "menus/MenuEngine.hpp"
 #include "menus/SharedEntries.hpp"
@@ -18,8 +19,8 @@ inline constexpr MenuDescription kProcessVariables{"Process variables|de|Prozess
 // The entries of the host's own data point at the variables DTMData's members refer to,
 // found through the kernel when the menu is built.
 inline constexpr MenuEntry kConnectionMenuEntries[] = {
-    collectionMember("DTMData", "TAG"),
-    collectionMember("DTMData", "ADDRESSNr", kReadOnly),
+    collectionMember("DTMData", "TAG"_member),
+    collectionMember("DTMData", "ADDRESSNr"_member, kReadOnly),
     variable("__ZEL__DynAvailTime"),
     variable("__ZEL__StaticAvailTime"),
     variable("__ZEL__RefreshOnConnect"),

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "frame/BuilderTable.hpp"
+#include "frame/MemberName.hpp"
 #include "hostmodel/ItemKind.hpp"
 
 namespace dd::plugin::menus {
@@ -32,23 +33,23 @@ struct MenuEntry {
   std::string_view target;
   /// The target's ItemKind; ItemKind::kCollection for a collection-member entry.
   std::int32_t kind;
-  /// The member of a collection-member entry; empty otherwise.
-  std::string_view member = {};
+  /// The member of a collection-member entry; nothing otherwise.
+  std::optional<MemberName> member = std::nullopt;
   Qualifiers qualifiers = {};
   Condition condition = nullptr;
 };
 
 /// Entry shorthands, as the menu tables read.
 constexpr MenuEntry variable(std::string_view name, Qualifiers q = kNone) {
-  return {name, ItemKind::kVariable, {}, q, nullptr};
+  return {name, ItemKind::kVariable, std::nullopt, q, nullptr};
 }
 constexpr MenuEntry menu(std::string_view name, Condition condition = nullptr) {
-  return {name, ItemKind::kMenu, {}, kNone, condition};
+  return {name, ItemKind::kMenu, std::nullopt, kNone, condition};
 }
 constexpr MenuEntry method(std::string_view name) {
-  return {name, ItemKind::kMethod, {}, kNone, nullptr};
+  return {name, ItemKind::kMethod, std::nullopt, kNone, nullptr};
 }
-constexpr MenuEntry collectionMember(std::string_view collection, std::string_view member,
+constexpr MenuEntry collectionMember(std::string_view collection, MemberName member,
                                      Qualifiers q = kNone) {
   return {collection, ItemKind::kCollection, member, q, nullptr};
 }

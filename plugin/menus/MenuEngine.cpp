@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "frame/CheckedCasts.hpp"
 #include "frame/HostLookups.hpp"
 #include "hostmodel/Grouping.hpp"
-#include "frame/CheckedCasts.hpp"
 
 namespace dd::plugin::menus {
 namespace {
@@ -24,14 +24,13 @@ std::shared_ptr<IDDMenu> buildMenu(const KernelPtr& kernel, std::shared_ptr<IDDM
     if (entry.condition && !entry.condition(kernel)) continue;
     auto item = newHostObject<IDDMenuItem>();
     auto id = newItemId(entry.target, entry.kind);
-    if (entry.member.empty()) {
+    if (!entry.member) {
       item->SetItemId(id);
     } else {
       // The entry points at what the member refers to, not at the collection.
       auto collection = checkedUse<IDDItemCollection>(deref(kernel).GetCollection(id));
       auto base = deref(collection->Reference()).Collection();
-      auto member =
-          deref(kernel).GetCollectionMember(base, Value::String(std::string(entry.member)));
+      auto member = deref(kernel).GetCollectionMember(base, entry.member->value());
       item->SetItemId(deref(member).ItemId());
     }
     if (entry.qualifiers.displayValue) item->SetQualifier(kDisplayValueQualifier, kTrue);

@@ -1,6 +1,7 @@
 // The item arrays dynamic_variables and variable_array.
 
 #include "frame/ItemBuilders.hpp"
+#include "frame/MemberName.hpp"
 #include "relations/GroupingEngine.hpp"
 
 namespace dd::plugin {
@@ -58,8 +59,8 @@ constexpr ArrayElement kVariableArrayElements[] = {
     {114, "lc3"},
     {115, "lc4"},
     {116, "lc5"},
-    {145, "sensor_lower_limit", ItemKind::kVariable, ChainedReference{"dynamic_variables", 1, "LOWER_SENSOR_LIMIT", {kFile, 236, 46}}},
-    {146, "sensor_upper_limit", ItemKind::kVariable, ChainedReference{"dynamic_variables", 1, "UPPER_SENSOR_LIMIT", {kFile, 237, 46}}},
+    {145, "sensor_lower_limit", ItemKind::kVariable, ChainedReference{"dynamic_variables", 1, "LOWER_SENSOR_LIMIT"_member, {kFile, 236, 46}}},
+    {146, "sensor_upper_limit", ItemKind::kVariable, ChainedReference{"dynamic_variables", 1, "UPPER_SENSOR_LIMIT"_member, {kFile, 237, 46}}},
     {148, "setpointBuffer_1"},
     {149, "timeBuffer_1"},
     {150, "dateBuffer_1"},

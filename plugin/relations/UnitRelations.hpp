@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/MemberName.hpp"
 #include "relations/RelationDescription.hpp"
 
 namespace dd::plugin::relations::unit_relations {
@@ -13,7 +14,7 @@ namespace dd::plugin::relations::unit_relations {
 inline constexpr std::string_view kSource = "11/98/0101/Pelora-S_Base.ddl";
 
 /// dynamic_variables[element].member, at line,column of the relations' source.
-constexpr ChainedReference dynamicVariables(std::int16_t element, std::string_view member,
+constexpr ChainedReference dynamicVariables(std::int16_t element, MemberName member,
                                             std::int32_t line, std::int32_t column) {
   return {"dynamic_variables", element, member, {kSource, line, column}};
 }
@@ -22,24 +23,24 @@ constexpr ChainedReference dynamicVariables(std::int16_t element, std::string_vi
 
 // ---- pv_unit_relation
 inline constexpr RelationVariable kPvUnitDependents[] = {
-    dynamicVariables(1, "DIGITAL_VALUE", 24, 32),       // sensor_value
-    dynamicVariables(1, "LOWER_SENSOR_LIMIT", 27, 32),  // sensor_lower_limit
-    dynamicVariables(1, "UPPER_SENSOR_LIMIT", 28, 32),  // sensor_upper_limit
+    dynamicVariables(1, "DIGITAL_VALUE"_member, 24, 32),       // sensor_value
+    dynamicVariables(1, "LOWER_SENSOR_LIMIT"_member, 27, 32),  // sensor_lower_limit
+    dynamicVariables(1, "UPPER_SENSOR_LIMIT"_member, 28, 32),  // sensor_upper_limit
 };
-inline constexpr UnitRelationDescription kPvUnitRelation{dynamicVariables(1, "DIGITAL_UNITS", 23, 32) /* prime_unit */, kPvUnitDependents};
+inline constexpr UnitRelationDescription kPvUnitRelation{dynamicVariables(1, "DIGITAL_UNITS"_member, 23, 32) /* prime_unit */, kPvUnitDependents};
 
 // ---- sv_unit_relation
 inline constexpr RelationVariable kSvUnitDependents[] = {
-    dynamicVariables(2, "DIGITAL_VALUE", 35, 32),  // sensor2_value
+    dynamicVariables(2, "DIGITAL_VALUE"_member, 35, 32),  // sensor2_value
 };
-inline constexpr UnitRelationDescription kSvUnitRelation{dynamicVariables(2, "DIGITAL_UNITS", 34, 32) /* sensor2_digital_units */, kSvUnitDependents};
+inline constexpr UnitRelationDescription kSvUnitRelation{dynamicVariables(2, "DIGITAL_UNITS"_member, 34, 32) /* sensor2_digital_units */, kSvUnitDependents};
 
 // ---- range_unit_relation
 inline constexpr RelationVariable kRangeUnitDependents[] = {
-    dynamicVariables(1, "UPPER_RANGE_VALUE", 43, 32),  // input_upper_value
-    dynamicVariables(1, "LOWER_RANGE_VALUE", 44, 32),  // input_lower_value
+    dynamicVariables(1, "UPPER_RANGE_VALUE"_member, 43, 32),  // input_upper_value
+    dynamicVariables(1, "LOWER_RANGE_VALUE"_member, 44, 32),  // input_lower_value
 };
-inline constexpr UnitRelationDescription kRangeUnitRelation{dynamicVariables(1, "RANGE_UNITS", 42, 32) /* input_units */, kRangeUnitDependents};
+inline constexpr UnitRelationDescription kRangeUnitRelation{dynamicVariables(1, "RANGE_UNITS"_member, 42, 32) /* input_units */, kRangeUnitDependents};
 
 // ---- the device-specific relations: unit, then dependents
 inline constexpr RelationVariable kZeroPointCh1Dependents[] = {Named{"zeroPointCH1"}};
