@@ -1,7 +1,8 @@
 // Name dispatch: finding an item's builder by its name, at the first and at the last name
 // of each kind, against a chain of string comparisons over the same names in the same
-// order. ratio_last = chain ÷ index at the last name (goal: 10 or more); flatness = index
-// at the last name ÷ index at the first (1 is flat).
+// order. ratio_last = chain ÷ index at the last name (goal: 1 or more for every kind, 10
+// or more for variables); flatness = index at the last name ÷ index at the first (1 is
+// flat).
 
 #include <benchmark/benchmark.h>
 
