@@ -82,36 +82,12 @@ struct IdentifiedSession {
   std::atomic<std::size_t> messages{0};
 };
 
-// Every readable variable in one DeviceSession::read: the plan's transactions.
-void BM_ReadEveryVariablePlanned(benchmark::State& state) {
-  IdentifiedSession device;
-  // The first read brings values its plan's making looked for; the plan made under them is
-  // kept for the reads measured.
+// Every readable variable in one DeviceSession::read each time, after a first read: that
+// one brings the values its plan's making looked for, and the plan made under them is kept
+// for the reads measured. Counts the plans made and the messages sent while measured.
+void readEverything(benchmark::State& state, IdentifiedSession& device) {
   device.session->read(device.names);
   const std::size_t plans = device.session->plansMade();
-  const std::size_t before = device.session->transactions();
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(device.session->read(device.names));
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      break;
-    }
-  }
-  device.count(state, device.session->transactions() - before);
-  if (state.iterations() > 0) {
-    state.counters["plans_per_read"] = static_cast<double>(device.session->plansMade() - plans) /
-                                       static_cast<double>(state.iterations());
-  }
-}
-BENCHMARK(BM_ReadEveryVariablePlanned)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same in a secure session, over TCP (TLS) and UDP (DTLS): the plan's commands go up to
-// eight to a Direct PDU, so that `round_trips` is what a read costs in messages against its
-// `transactions`.
-void BM_ReadEveryVariableSecure(benchmark::State& state, Transport transport) {
-  IdentifiedSession device(transport, true);
-  device.session->read(device.names);
   const std::size_t before = device.session->transactions();
   const std::size_t messagesBefore = device.messages;
   for (auto _ : state) {
@@ -124,9 +100,27 @@ void BM_ReadEveryVariableSecure(benchmark::State& state, Transport transport) {
   }
   device.count(state, device.session->transactions() - before);
   if (state.iterations() > 0) {
-    state.counters["round_trips"] = static_cast<double>(device.messages - messagesBefore) /
-                                    static_cast<double>(state.iterations());
+    const auto perRead = [&](std::size_t count) {
+      return static_cast<double>(count) / static_cast<double>(state.iterations());
+    };
+    state.counters["plans_per_read"] = perRead(device.session->plansMade() - plans);
+    state.counters["round_trips"] = perRead(device.messages - messagesBefore);
   }
+}
+
+// The plan's transactions, one a message.
+void BM_ReadEveryVariablePlanned(benchmark::State& state) {
+  IdentifiedSession device;
+  readEverything(state, device);
+}
+BENCHMARK(BM_ReadEveryVariablePlanned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in a secure session, over TCP (TLS) and UDP (DTLS): the plan's commands go up to
+// eight to a Direct PDU, so that `round_trips` is what a read costs in messages against its
+// `transactions`.
+void BM_ReadEveryVariableSecure(benchmark::State& state, Transport transport) {
+  IdentifiedSession device(transport, true);
+  readEverything(state, device);
 }
 BENCHMARK_CAPTURE(BM_ReadEveryVariableSecure, tls, Transport::Tcp)
     ->Unit(benchmark::kMillisecond)
