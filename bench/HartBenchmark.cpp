@@ -1,12 +1,17 @@
 // The wire layer and the links: telegrams encoded and decoded per second, with layouts from
 // the component's command descriptions, and round trips per second to the simulated
 // transmitter over loopback TCP and UDP, one at a time and two sent together, in the clear
-// and in a secure session, and what starting a session costs either way.
+// and in a secure session, and what starting a session costs either way; and the same
+// round trips against a floor, a server that does nothing but answer.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <asio/buffer.hpp>
@@ -16,6 +21,7 @@
 #include <asio/write.hpp>
 
 #include "BuiltFiles.hpp"
+#include "EchoFloor.hpp"
 #include "SimulatorSupport.hpp"
 #include "device/CommandLayouts.hpp"
 #include "device/WireValues.hpp"
@@ -91,15 +97,19 @@ void BM_DecodeReplyTelegram(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeReplyTelegram);
 
+// One command 3 to the device `client` reaches, waiting for its reply; false (the benchmark
+// told why) when none came.
+bool roundTrip(benchmark::State& state, DeviceClient& client) {
+  auto reply = client.send("read_dynamic_variables_and_pv_current");
+  if (!reply) state.SkipWithError(reply.error().message.c_str());
+  return static_cast<bool>(reply);
+}
+
 // One command 3 after another to the device `client` reaches, each waiting for its reply.
 void roundTrips(benchmark::State& state, DeviceClient& client) {
   client.identify();
   for (auto _ : state) {
-    auto reply = client.send("read_dynamic_variables_and_pv_current");
-    if (!reply) {
-      state.SkipWithError(reply.error().message.c_str());
-      break;
-    }
+    if (!roundTrip(state, client)) break;
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("round trips");
@@ -115,6 +125,69 @@ BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_tcp, Transport::Tcp)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The same round trips to the simulated transmitter and to the echo floor (a server that
+// answers with the simulator's recorded answers and does nothing else), in turns of
+// kFloorTurn each, so that the load on the machine falls on both alike. ratio_to_floor =
+// the simulator's time ÷ the floor's for the same number of round trips.
+constexpr int kFloorTurn = 200;
+using TurnClock = std::chrono::steady_clock;
+
+void BM_RoundTripAgainstFloor(benchmark::State& state, Transport transport) {
+  const auto answers = dd::bench::recordAnswers([](const RunningSimulator& simulator) {
+    DeviceClient client(dd::testing::openLink(simulator, Transport::Tcp));
+    client.identify();
+    if (!client.send("read_dynamic_variables_and_pv_current")) {
+      throw std::runtime_error("the simulator did not answer command 3");
+    }
+  });
+  RunningSimulator simulator;
+  dd::bench::EchoFloor floor(answers);
+  DeviceClient toSimulator(dd::testing::openLink(simulator, transport));
+  const bool tcp = transport == Transport::Tcp;
+  auto floorLink = hart::openHartIpLink("127.0.0.1", tcp ? floor.tcpPort() : floor.udpPort(),
+                                        tcp ? hart::IpTransport::Tcp : hart::IpTransport::Udp,
+                                        dd::testing::quickLink());
+  if (!floorLink) {
+    state.SkipWithError(floorLink.error().message.c_str());
+    return;
+  }
+  DeviceClient toFloor(std::move(*floorLink));
+  toSimulator.identify();
+  toFloor.identify();
+
+  const auto turn = [&](DeviceClient& client) -> std::optional<TurnClock::duration> {
+    const auto start = TurnClock::now();
+    for (int i = 0; i < kFloorTurn; ++i) {
+      if (!roundTrip(state, client)) return std::nullopt;
+    }
+    return TurnClock::now() - start;
+  };
+  TurnClock::duration simulatorTime{};
+  TurnClock::duration floorTime{};
+  bool simulatorFirst = true;
+  for (auto _ : state) {
+    // Each goes first every other time: neither gets the machine as the other left it.
+    auto first = turn(simulatorFirst ? toSimulator : toFloor);
+    auto second = first ? turn(simulatorFirst ? toFloor : toSimulator) : std::nullopt;
+    if (!second) break;
+    simulatorTime += simulatorFirst ? *first : *second;
+    floorTime += simulatorFirst ? *second : *first;
+    simulatorFirst = !simulatorFirst;
+  }
+  const auto trips = static_cast<double>(state.iterations()) * kFloorTurn;
+  const auto seconds = [](TurnClock::duration d) { return std::chrono::duration<double>(d).count(); };
+  state.counters["simulator_per_s"] = trips / seconds(simulatorTime);
+  state.counters["floor_per_s"] = trips / seconds(floorTime);
+  state.counters["ratio_to_floor"] = seconds(simulatorTime) / seconds(floorTime);
+  state.SetLabel("round trips, simulator and floor in turns of 200");
+}
+BENCHMARK_CAPTURE(BM_RoundTripAgainstFloor, hart_ip_tcp, Transport::Tcp)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RoundTripAgainstFloor, hart_ip_udp, Transport::Udp)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The key both sides of a secure session hold in these benchmarks.
