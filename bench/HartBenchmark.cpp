@@ -190,6 +190,27 @@ BENCHMARK_CAPTURE(BM_RoundTripAgainstFloor, hart_ip_udp, Transport::Udp)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The simulated device's own work for one command 3, without a server or a wire: what is
+// left of a round trip when the server costs nothing beyond the floor.
+void BM_DeviceAnswer(benchmark::State& state) {
+  pelora_sim::SimulatedDevice device(dd::built::kComponentFile, RunningSimulator::steady());
+  hart::Frame request;
+  request.type = hart::FrameType::Request;
+  request.address = device.uniqueAddress();
+  request.command = 3;
+  for (auto _ : state) {
+    auto reply = device.handle(request);
+    if (!reply) {
+      state.SkipWithError("the device did not answer command 3");
+      break;
+    }
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("answers");
+}
+BENCHMARK(BM_DeviceAnswer)->Unit(benchmark::kMicrosecond);
+
 // The key both sides of a secure session hold in these benchmarks.
 hart::PreSharedKey benchmarkKey() {
   return hart::PreSharedKey("pelora-bench-01", std::vector<std::uint8_t>(16, 0x5a));
