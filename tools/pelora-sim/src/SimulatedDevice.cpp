@@ -66,7 +66,8 @@ struct SimulatedDevice::Answer {
 
   int code = 0;
   int transaction = 0;
-  std::optional<hart::TransactionLayout> layout;
+  /// The layout of the reply, the device's layout cache's until the next request.
+  const hart::TransactionLayout* layout = nullptr;
   /// No reply at all (command 11 with another tag).
   bool silent = false;
   /// Start again as after power-up once the reply is out.
@@ -371,7 +372,7 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     host_->values().set(transaction->indexVariable, selected);
   }
 
-  auto layout = layouts_->layout(command->name, answer.transaction);
+  const auto& layout = layoutCache_.layout(*layouts_, *command, answer.transaction);
   auto items = hart::decodeItems(layout.request, request.data);
   if (!items) {
     answer.code = listedCode(
@@ -417,7 +418,7 @@ SimulatedDevice::Answer SimulatedDevice::execute(const hart::Frame& request, boo
     configurationChanged_[primary] = false;
   }
   if (command->number == kDeviceReset) answer.reset = true;
-  answer.layout = std::move(layout);
+  answer.layout = &layout;
   return answer;
 }
 

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LayoutCache.hpp"
 #include "ProcessModel.hpp"
 #include "StateFile.hpp"
 #include "device/CommandLayouts.hpp"
@@ -135,6 +136,7 @@ class SimulatedDevice {
 
   std::unique_ptr<dd::host::ReferenceHost> host_;
   std::unique_ptr<dd::device::CommandLayouts> layouts_;
+  LayoutCache layoutCache_;
   ProcessModel process_;
   std::filesystem::path stateFile_;
   std::map<std::string, std::uint8_t> keptFaults_;
