@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -129,9 +131,10 @@ BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
 
 // The same round trips to the simulated transmitter and to the echo floor (a server that
 // answers with the simulator's recorded answers and does nothing else), in turns of
-// kFloorTurn each, so that the load on the machine falls on both alike. ratio_to_floor =
-// the simulator's time ÷ the floor's for the same number of round trips.
-constexpr int kFloorTurn = 200;
+// kFloorTurn each, so that the load on the machine falls on both alike. ratio_to_floor is
+// the median over the pairs of turns of the simulator's time ÷ the floor's: a turn that
+// another process interrupted moves it little.
+constexpr int kFloorTurn = 50;
 using TurnClock = std::chrono::steady_clock;
 
 void BM_RoundTripAgainstFloor(benchmark::State& state, Transport transport) {
@@ -166,29 +169,44 @@ void BM_RoundTripAgainstFloor(benchmark::State& state, Transport transport) {
   };
   TurnClock::duration simulatorTime{};
   TurnClock::duration floorTime{};
+  std::vector<double> ratios;
   bool simulatorFirst = true;
   for (auto _ : state) {
     // Each goes first every other time: neither gets the machine as the other left it.
     auto first = turn(simulatorFirst ? toSimulator : toFloor);
     auto second = first ? turn(simulatorFirst ? toFloor : toSimulator) : std::nullopt;
     if (!second) break;
-    simulatorTime += simulatorFirst ? *first : *second;
-    floorTime += simulatorFirst ? *second : *first;
+    const auto simulatorTurn = simulatorFirst ? *first : *second;
+    const auto floorTurn = simulatorFirst ? *second : *first;
+    simulatorTime += simulatorTurn;
+    floorTime += floorTurn;
+    ratios.push_back(std::chrono::duration<double>(simulatorTurn) / floorTurn);
     simulatorFirst = !simulatorFirst;
   }
+  if (ratios.empty()) return;
+  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), middle, ratios.end());
   const auto trips = static_cast<double>(state.iterations()) * kFloorTurn;
   const auto seconds = [](TurnClock::duration d) { return std::chrono::duration<double>(d).count(); };
   state.counters["simulator_per_s"] = trips / seconds(simulatorTime);
   state.counters["floor_per_s"] = trips / seconds(floorTime);
-  state.counters["ratio_to_floor"] = seconds(simulatorTime) / seconds(floorTime);
-  state.SetLabel("round trips, simulator and floor in turns of 200");
+  state.counters["ratio_to_floor"] = *middle;
+  state.SetLabel("round trips, simulator and floor in turns of 50");
 }
+// A busy machine sometimes puts the client and one of the servers on a core with other work
+// for a whole run: of three runs, the median is the figure to read.
 BENCHMARK_CAPTURE(BM_RoundTripAgainstFloor, hart_ip_tcp, Transport::Tcp)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_RoundTripAgainstFloor, hart_ip_udp, Transport::Udp)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
 
 // The simulated device's own work for one command 3, without a server or a wire: what is
 // left of a round trip when the server costs nothing beyond the floor.
