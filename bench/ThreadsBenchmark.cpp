@@ -1,14 +1,24 @@
-// Two hosts on two threads, each making a full device build, against one host making it
-// twice. throughput_ratio = (one host, twice) ÷ (two hosts at once); 2 is perfect scaling.
-// machine_ratio is the same figure for plain arithmetic on two threads: what this machine
-// gives two threads right now, so that a busy machine is told from a lock in the build.
+// Two hosts on two threads, each making full device builds, against one thread making the
+// same builds one after another. throughput_ratio = (one thread) ÷ (two threads at once) for
+// the same builds; 2 is perfect scaling. machine_ratio is the same figure for plain
+// arithmetic, timed in turns with the builds: what this machine gives two threads meanwhile,
+// so that a busy machine is told from a lock in the build. scaling_efficiency =
+// throughput_ratio ÷ machine_ratio: 1 when the builds scale as well as anything does.
+//
+// A repetition is kRounds rounds; each round times kBuildsPerThread builds on each of two
+// threads and the same builds on one, then arithmetic of the same length the same two ways.
+// Every build is a full device build on a host of its own, opened beforehand on the thread
+// that builds with it and closed afterwards, outside the time: the same work every time.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <barrier>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
+constexpr int kBuildsPerThread = 5;
+constexpr int kRounds = 16;
+
 const std::vector<std::string>& order() {
   static const std::vector<std::string> names = [] {
     auto host = dd::host::openReferenceHost(dd::built::kComponentFile);
@@ -32,35 +45,117 @@ const std::vector<std::string>& order() {
   return names;
 }
 
-// A job's work is split in its setup (untimed), the measured run, and its end (untimed).
-struct Job {
-  std::function<void()> setUp;
-  std::function<void()> run;
-  std::function<void()> tearDown;
+// `count` full device builds, each on a host of its own. A host belongs to the thread that
+// opens it: prepare(), run() and finish() run on one thread.
+class DeviceBuilds {
+ public:
+  explicit DeviceBuilds(int count) : count_(count) {}
+  void prepare() {
+    for (int i = 0; i < count_; ++i) {
+      hosts_.push_back(dd::host::openReferenceHost(dd::built::kComponentFile));
+    }
+  }
+  void run() {
+    for (const auto& host : hosts_) dd::replay::buildDevice(*host, order());
+  }
+  void finish() { hosts_.clear(); }
+
+ private:
+  int count_;
+  std::vector<std::unique_ptr<dd::host::ReferenceHost>> hosts_;
 };
 
-// The wall time of `runs` runs of the job on this thread, one after another.
-double inSeries(const std::function<Job()>& make, int runs) {
-  Job job = make();
-  job.setUp();
+// xorshift rounds on a register: no memory shared, none touched.
+std::uint64_t xorshift(std::uint64_t rounds) {
+  std::uint64_t x = 88172645463325252ull;
+  for (std::uint64_t i = 0; i < rounds; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+  }
+  return x;
+}
+
+double median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The CPU time of this thread, which a busy machine does not stretch as it does wall time.
+Millis threadCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The xorshift rounds that take as much CPU time as one device build, measured once. The
+// first builds of a process take longer (its heap grows): the measure follows a few.
+std::uint64_t roundsPerBuild() {
+  static const std::uint64_t rounds = [] {
+    constexpr int kBuilds = 10;
+    constexpr std::uint64_t kProbe = 1'000'000;
+    DeviceBuilds warmUp(kBuilds);
+    warmUp.prepare();
+    warmUp.run();
+    std::vector<double> builds;
+    for (int i = 0; i < kBuilds; ++i) {
+      DeviceBuilds one(1);
+      one.prepare();
+      const Millis start = threadCpuTime();
+      one.run();
+      builds.push_back((threadCpuTime() - start).count());
+    }
+    std::vector<double> probes;
+    for (int i = 0; i < kBuilds; ++i) {
+      const Millis start = threadCpuTime();
+      benchmark::DoNotOptimize(xorshift(kProbe));
+      probes.push_back((threadCpuTime() - start).count());
+    }
+    return static_cast<std::uint64_t>(static_cast<double>(kProbe) * median(builds) /
+                                      median(probes));
+  }();
+  return rounds;
+}
+
+// `count` jobs of arithmetic, each as long as a device build.
+class Arithmetic {
+ public:
+  explicit Arithmetic(int count) : count_(count) {}
+  void prepare() {}
+  void run() {
+    for (int i = 0; i < count_; ++i) benchmark::DoNotOptimize(xorshift(roundsPerBuild()));
+  }
+  void finish() {}
+
+ private:
+  int count_;
+};
+
+// The wall time of the work of both threads done by one, one after the other.
+template <class Work>
+double inSeries() {
+  Work work(2 * kBuildsPerThread);
+  work.prepare();
   const auto start = Clock::now();
-  for (int i = 0; i < runs; ++i) job.run();
+  work.run();
   const Millis took = Clock::now() - start;
-  job.tearDown();
+  work.finish();
   return took.count();
 }
 
-// The wall time of one run of the job on each of two threads, started together.
-double onTwoThreads(const std::function<Job()>& make) {
+// The wall time of each of two threads doing its share, started together.
+template <class Work>
+double onTwoThreads() {
   std::barrier ready(3);
   std::barrier done(3);
   auto worker = [&] {
-    Job job = make();
-    job.setUp();
+    Work work(kBuildsPerThread);
+    work.prepare();
     ready.arrive_and_wait();
-    job.run();
+    work.run();
     done.arrive_and_wait();
-    job.tearDown();
+    work.finish();
   };
   std::thread a(worker);
   std::thread b(worker);
@@ -73,50 +168,61 @@ double onTwoThreads(const std::function<Job()>& make) {
   return took.count();
 }
 
-Job deviceBuild() {
-  auto host = std::make_shared<std::unique_ptr<dd::host::ReferenceHost>>();
-  return {[host] { *host = dd::host::openReferenceHost(dd::built::kComponentFile); },
-          [host] { dd::replay::buildDevice(**host, order()); }, [host] { host->reset(); }};
-}
-
-// Arithmetic of about the same length as a build, touching no shared memory.
-Job arithmetic() {
-  return {[] {},
-          [] {
-            std::uint64_t x = 88172645463325252ull;
-            for (int i = 0; i < 2'000'000; ++i) {
-              x ^= x << 13;
-              x ^= x >> 7;
-              x ^= x << 17;
-            }
-            benchmark::DoNotOptimize(x);
-          },
-          [] {}};
-}
-
-void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
-  order();
+// The times of one round.
+struct Round {
   double series = 0;
   double parallel = 0;
   double machineSeries = 0;
   double machineParallel = 0;
+
+  double throughputRatio() const { return series / parallel; }
+  double machineRatio() const { return machineSeries / machineParallel; }
+};
+
+void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
+  order();
+  roundsPerBuild();
+  std::vector<Round> rounds;
   for (auto _ : state) {
-    series += inSeries(deviceBuild, 2);
-    parallel += onTwoThreads(deviceBuild);
-    machineSeries += inSeries(arithmetic, 2);
-    machineParallel += onTwoThreads(arithmetic);
+    for (int i = 0; i < kRounds; ++i) {
+      Round round;
+      // Builds and arithmetic take turns going first, so that neither meets the machine
+      // only as the other left it.
+      if (i % 2 == 0) {
+        round.series = inSeries<DeviceBuilds>();
+        round.parallel = onTwoThreads<DeviceBuilds>();
+        round.machineSeries = inSeries<Arithmetic>();
+        round.machineParallel = onTwoThreads<Arithmetic>();
+      } else {
+        round.machineParallel = onTwoThreads<Arithmetic>();
+        round.machineSeries = inSeries<Arithmetic>();
+        round.parallel = onTwoThreads<DeviceBuilds>();
+        round.series = inSeries<DeviceBuilds>();
+      }
+      rounds.push_back(round);
+    }
   }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["one_host_twice_ms"] = series / n;
-  state.counters["two_hosts_ms"] = parallel / n;
-  state.counters["throughput_ratio"] = series / parallel;
-  state.counters["machine_ratio"] = machineSeries / machineParallel;
+  // Medians over the rounds: a round that other work on the machine hit moves them little.
+  const auto each = [&](auto figure) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(figure(round));
+    return median(values);
+  };
+  state.counters["build_ms"] =
+      each([](const Round& r) { return r.series; }) / (2 * kBuildsPerThread);
+  state.counters["arithmetic_ms"] =
+      each([](const Round& r) { return r.machineSeries; }) / (2 * kBuildsPerThread);
+  state.counters["builds_per_thread"] = static_cast<double>(rounds.size() * kBuildsPerThread);
+  state.counters["throughput_ratio"] = each([](const Round& r) { return r.throughputRatio(); });
+  state.counters["machine_ratio"] = each([](const Round& r) { return r.machineRatio(); });
+  state.counters["scaling_efficiency"] =
+      each([](const Round& r) { return r.throughputRatio() / r.machineRatio(); });
 }
-// A run is a few milliseconds, so one is at the mercy of the scheduler: the medians of
-// five repetitions are the figures to read.
+// One iteration is a repetition: 80 builds a thread in 16 rounds, half a second on an idle
+// machine; the spread of five says how far one figure can be trusted (the _cv line).
 BENCHMARK(BM_TwoHostsOnTwoThreads)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(1)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
