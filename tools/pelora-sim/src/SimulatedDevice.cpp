@@ -107,6 +107,8 @@ SimulatedDevice::SimulatedDevice(const std::filesystem::path& componentFile, Dev
   }
   for (const DefaultRow& row : deviceDefaults()) storeDefault(row.name, valueOf(row.value));
   for (const auto& name : statusBytes_) host_->values().set(name, Value::Long(0));
+  statusByName_ = statusBytes_;
+  std::sort(statusByName_.begin(), statusByName_.end());
   loadState(options);
   powerUp();
 }
@@ -300,12 +302,13 @@ void SimulatedDevice::refreshDynamics() {
   host_->values().set("input_percent_range", Value::Single(static_cast<float>(percent)));
 
   const double simulated = number("simulation_value");
+  const bool multidrop = pollingAddress() != 0;
   double current = 0;
-  fixed_ = simulated != 0 || pollingAddress() != 0;
+  fixed_ = simulated != 0 || multidrop;
   saturated_ = false;
   if (simulated != 0) {
     current = simulated;
-  } else if (pollingAddress() != 0) {
+  } else if (multidrop) {
     current = kMultidropCurrentMa;
   } else {
     const LoopCurrent loop = loopCurrent(percent);
@@ -323,13 +326,26 @@ std::uint8_t SimulatedDevice::deviceStatus(bool primary) const {
   std::uint8_t status = 0;
   if (configurationChanged_[primary]) status |= bit::kConfigurationChanged;
   if (coldStart_[primary]) status |= bit::kColdStart;
-  for (const auto& name : statusBytes_) {
-    if (number(name) != 0) status |= bit::kMoreStatusAvailable;
-  }
+  if (anyStatusBitSet()) status |= bit::kMoreStatusAvailable;
   if (fixed_) status |= bit::kLoopCurrentFixed;
   if (saturated_) status |= bit::kLoopCurrentSaturated;
   if (outOfLimits_) status |= bit::kPrimaryOutOfLimits;
   return status;
+}
+
+bool SimulatedDevice::anyStatusBitSet() const {
+  // The store keeps its names in order: where nothing sorts between two status bytes, the
+  // entry after one is the next, and only a gap costs a lookup (which compares their long
+  // common prefix again at every step of the tree).
+  const auto& entries = host_->values().entries();
+  auto at = entries.end();
+  for (const auto& name : statusByName_) {
+    if (at == entries.end() || at->first != name) at = entries.find(name);
+    if (at == entries.end()) continue;
+    if (at->second.number().value_or(0.0) != 0) return true;
+    ++at;
+  }
+  return false;
 }
 
 bool SimulatedDevice::addressedToMe(const hart::Frame& request) const {

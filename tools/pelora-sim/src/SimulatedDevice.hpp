@@ -125,6 +125,8 @@ class SimulatedDevice {
             const std::vector<dd::hart::DecodedItem>& items);
   bool addressedToMe(const dd::hart::Frame& request) const;
   void refreshDynamics();
+  /// Whether a status byte of command 48 has a bit set.
+  bool anyStatusBitSet() const;
   std::uint8_t deviceStatus(bool primary) const;
   void loadState(const DeviceOptions& options);
   void applyStartValues(const std::vector<StartValue>& values);
@@ -141,6 +143,8 @@ class SimulatedDevice {
   std::filesystem::path stateFile_;
   std::map<std::string, std::uint8_t> keptFaults_;
   std::vector<std::string> statusBytes_;
+  // The same, in the order of their names.
+  std::vector<std::string> statusByName_;
   // Per master: [0] secondary, [1] primary.
   std::array<bool, 2> configurationChanged_{};
   std::uint16_t configurationChanges_ = 0;
