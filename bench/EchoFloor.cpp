@@ -1,6 +1,8 @@
 #include "EchoFloor.hpp"
 
+#include <pthread.h>
 #include <sys/socket.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -96,6 +98,25 @@ EchoFloor::~EchoFloor() {
   ::shutdown(udp_.native_handle(), SHUT_RDWR);
   tcpThread_.join();
   udpThread_.join();
+}
+
+namespace {
+
+// The CPU time `thread` used so far; none when the system cannot say.
+std::chrono::nanoseconds cpuTimeOf(std::thread& thread) {
+  clockid_t clock{};
+  timespec used{};
+  if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 ||
+      clock_gettime(clock, &used) != 0) {
+    return {};
+  }
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+}  // namespace
+
+std::chrono::nanoseconds EchoFloor::cpuTime() {
+  return cpuTimeOf(tcpThread_) + cpuTimeOf(udpThread_);
 }
 
 bool EchoFloor::answerTo(std::span<const std::uint8_t> request, Bytes& out) const {

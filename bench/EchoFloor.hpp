@@ -7,6 +7,7 @@
 // simulator takes beyond the floor is its server's and its device's own.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,8 @@ class EchoFloor {
 
   std::uint16_t tcpPort() const { return tcpPort_; }
   std::uint16_t udpPort() const { return udpPort_; }
+  /// The CPU time its two threads used so far.
+  std::chrono::nanoseconds cpuTime();
 
  private:
   /// The answer to a whole request message, in `out`; false when there is none.

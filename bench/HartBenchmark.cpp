@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -133,7 +135,8 @@ BENCHMARK_CAPTURE(BM_RoundTrip, hart_ip_udp, Transport::Udp)
 // answers with the simulator's recorded answers and does nothing else), in turns of
 // kFloorTurn each, so that the load on the machine falls on both alike. ratio_to_floor is
 // the median over the pairs of turns of the simulator's time ÷ the floor's: a turn that
-// another process interrupted moves it little.
+// another process interrupted moves it little. simulator_server_cpu_us and
+// floor_server_cpu_us are the CPU time of each server's thread per round trip.
 constexpr int kFloorTurn = 50;
 using TurnClock = std::chrono::steady_clock;
 
@@ -167,6 +170,18 @@ void BM_RoundTripAgainstFloor(benchmark::State& state, Transport transport) {
     }
     return TurnClock::now() - start;
   };
+  // The CPU time of each server's thread, read before the first turn and after the last: the
+  // difference per round trip is what the simulator's server and device cost beyond the floor.
+  const auto simulatorCpu = [&] {
+    return simulator.onDevice([](pelora_sim::SimulatedDevice&) {
+      timespec used{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+      return std::chrono::nanoseconds(std::chrono::seconds(used.tv_sec) +
+                                      std::chrono::nanoseconds(used.tv_nsec));
+    });
+  };
+  const auto simulatorCpuBefore = simulatorCpu();
+  const auto floorCpuBefore = floor.cpuTime();
   TurnClock::duration simulatorTime{};
   TurnClock::duration floorTime{};
   std::vector<double> ratios;
@@ -183,14 +198,23 @@ void BM_RoundTripAgainstFloor(benchmark::State& state, Transport transport) {
     ratios.push_back(std::chrono::duration<double>(simulatorTurn) / floorTurn);
     simulatorFirst = !simulatorFirst;
   }
+  const auto simulatorCpuUsed = simulatorCpu() - simulatorCpuBefore;
+  const auto floorCpuUsed = floor.cpuTime() - floorCpuBefore;
   if (ratios.empty()) return;
   const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
   std::nth_element(ratios.begin(), middle, ratios.end());
   const auto trips = static_cast<double>(state.iterations()) * kFloorTurn;
-  const auto seconds = [](TurnClock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const auto seconds = [](TurnClock::duration d) {
+    return std::chrono::duration<double>(d).count();
+  };
   state.counters["simulator_per_s"] = trips / seconds(simulatorTime);
   state.counters["floor_per_s"] = trips / seconds(floorTime);
   state.counters["ratio_to_floor"] = *middle;
+  const auto micros = [&](std::chrono::nanoseconds d) {
+    return std::chrono::duration<double, std::micro>(d).count() / trips;
+  };
+  state.counters["simulator_server_cpu_us"] = micros(simulatorCpuUsed);
+  state.counters["floor_server_cpu_us"] = micros(floorCpuUsed);
   state.SetLabel("round trips, simulator and floor in turns of 50");
 }
 // A busy machine sometimes puts the client and one of the servers on a core with other work
