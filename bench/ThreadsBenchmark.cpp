@@ -4,6 +4,8 @@
 // arithmetic, timed in turns with the builds: what this machine gives two threads meanwhile,
 // so that a busy machine is told from a lock in the build. scaling_efficiency =
 // throughput_ratio ÷ machine_ratio: 1 when the builds scale as well as anything does.
+// build_cpu_ratio is the CPU time of the builds at once ÷ in series: above 1 when the two
+// threads slow each other down rather than wait for a core.
 //
 // A repetition is kRounds rounds; each round times kBuildsPerThread builds on each of two
 // threads and the same builds on one, then arithmetic of the same length the same two ways.
@@ -15,11 +17,15 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <barrier>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,56 +138,129 @@ class Arithmetic {
   int count_;
 };
 
-// The wall time of the work of both threads done by one, one after the other.
+// The wall time of some work, and the CPU time of the threads that did it.
+struct Took {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Two threads that live as long as the benchmark, for the work in series and at once alike:
+// a thread made for each turn would start with a malloc arena that must grow again, which
+// costs the builds on it a fifth more than on a thread that has built before.
+class TwoThreads {
+ public:
+  TwoThreads() {
+    for (std::size_t i = 0; i < threads_.size(); ++i)
+      threads_[i] = std::thread([this, i] { serve(i); });
+  }
+  ~TwoThreads() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) thread.join();
+  }
+  TwoThreads(const TwoThreads&) = delete;
+  TwoThreads& operator=(const TwoThreads&) = delete;
+
+  /// Runs job(i) on thread i for each i below `count` (1 or 2), at once, and waits for them.
+  void run(std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::unique_lock lock(mutex_);
+    job_ = &job;
+    count_ = count;
+    pending_ = threads_.size();
+    ++turn_;
+    wake_.notify_all();
+    done_.wait(lock, [&] { return pending_ == 0; });
+  }
+
+ private:
+  void serve(std::size_t i) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || turn_ != seen; });
+      if (stop_) return;
+      seen = turn_;
+      const auto* job = i < count_ ? job_ : nullptr;
+      lock.unlock();
+      if (job) (*job)(i);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t pending_ = 0;
+  std::uint64_t turn_ = 0;
+  bool stop_ = false;
+  std::array<std::thread, 2> threads_;
+};
+
+// The work of both threads done by one, one after the other.
 template <class Work>
-double inSeries() {
-  Work work(2 * kBuildsPerThread);
-  work.prepare();
-  const auto start = Clock::now();
-  work.run();
-  const Millis took = Clock::now() - start;
-  work.finish();
-  return took.count();
+Took inSeries(TwoThreads& threads) {
+  Took took;
+  threads.run(1, [&](std::size_t) {
+    Work work(2 * kBuildsPerThread);
+    work.prepare();
+    const auto start = Clock::now();
+    const Millis cpuStart = threadCpuTime();
+    work.run();
+    took.cpu = (threadCpuTime() - cpuStart).count();
+    took.wall = Millis(Clock::now() - start).count();
+    work.finish();
+  });
+  return took;
 }
 
-// The wall time of each of two threads doing its share, started together.
+// Each of two threads doing its share, started together: the wall time from the first start
+// to the last end, as the threads themselves read the clock. The thread that starts them
+// cannot: with both busy on two cores it may not run again before one of them ends.
 template <class Work>
-double onTwoThreads() {
-  std::barrier ready(3);
-  std::barrier done(3);
-  auto worker = [&] {
+Took onTwoThreads(TwoThreads& threads) {
+  std::barrier ready(2);
+  std::array<Clock::time_point, 2> starts;
+  std::array<Clock::time_point, 2> ends;
+  std::array<Millis, 2> cpu;
+  threads.run(2, [&](std::size_t i) {
     Work work(kBuildsPerThread);
     work.prepare();
     ready.arrive_and_wait();
+    starts[i] = Clock::now();
+    const Millis cpuStart = threadCpuTime();
     work.run();
-    done.arrive_and_wait();
+    cpu[i] = threadCpuTime() - cpuStart;
+    ends[i] = Clock::now();
     work.finish();
-  };
-  std::thread a(worker);
-  std::thread b(worker);
-  ready.arrive_and_wait();
-  const auto start = Clock::now();
-  done.arrive_and_wait();
-  const Millis took = Clock::now() - start;
-  a.join();
-  b.join();
-  return took.count();
+  });
+  const Millis took = std::max(ends[0], ends[1]) - std::min(starts[0], starts[1]);
+  return {took.count(), (cpu[0] + cpu[1]).count()};
 }
 
 // The times of one round.
 struct Round {
-  double series = 0;
-  double parallel = 0;
-  double machineSeries = 0;
-  double machineParallel = 0;
+  Took series;
+  Took parallel;
+  Took machineSeries;
+  Took machineParallel;
 
-  double throughputRatio() const { return series / parallel; }
-  double machineRatio() const { return machineSeries / machineParallel; }
+  double throughputRatio() const { return series.wall / parallel.wall; }
+  double machineRatio() const { return machineSeries.wall / machineParallel.wall; }
+  // The CPU time the same builds take on two threads at once ÷ on one: above 1 when the
+  // threads slow each other down (a shared cache, a lock), not for want of a core.
+  double buildCpuRatio() const { return parallel.cpu / series.cpu; }
 };
 
 void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
   order();
   roundsPerBuild();
+  TwoThreads threads;
   std::vector<Round> rounds;
   for (auto _ : state) {
     for (int i = 0; i < kRounds; ++i) {
@@ -189,15 +268,15 @@ void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
       // Builds and arithmetic take turns going first, so that neither meets the machine
       // only as the other left it.
       if (i % 2 == 0) {
-        round.series = inSeries<DeviceBuilds>();
-        round.parallel = onTwoThreads<DeviceBuilds>();
-        round.machineSeries = inSeries<Arithmetic>();
-        round.machineParallel = onTwoThreads<Arithmetic>();
+        round.series = inSeries<DeviceBuilds>(threads);
+        round.parallel = onTwoThreads<DeviceBuilds>(threads);
+        round.machineSeries = inSeries<Arithmetic>(threads);
+        round.machineParallel = onTwoThreads<Arithmetic>(threads);
       } else {
-        round.machineParallel = onTwoThreads<Arithmetic>();
-        round.machineSeries = inSeries<Arithmetic>();
-        round.parallel = onTwoThreads<DeviceBuilds>();
-        round.series = inSeries<DeviceBuilds>();
+        round.machineParallel = onTwoThreads<Arithmetic>(threads);
+        round.machineSeries = inSeries<Arithmetic>(threads);
+        round.parallel = onTwoThreads<DeviceBuilds>(threads);
+        round.series = inSeries<DeviceBuilds>(threads);
       }
       rounds.push_back(round);
     }
@@ -209,9 +288,10 @@ void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
     return median(values);
   };
   state.counters["build_ms"] =
-      each([](const Round& r) { return r.series; }) / (2 * kBuildsPerThread);
+      each([](const Round& r) { return r.series.wall; }) / (2 * kBuildsPerThread);
   state.counters["arithmetic_ms"] =
-      each([](const Round& r) { return r.machineSeries; }) / (2 * kBuildsPerThread);
+      each([](const Round& r) { return r.machineSeries.wall; }) / (2 * kBuildsPerThread);
+  state.counters["build_cpu_ratio"] = each([](const Round& r) { return r.buildCpuRatio(); });
   state.counters["builds_per_thread"] = static_cast<double>(rounds.size() * kBuildsPerThread);
   state.counters["throughput_ratio"] = each([](const Round& r) { return r.throughputRatio(); });
   state.counters["machine_ratio"] = each([](const Round& r) { return r.machineRatio(); });
