@@ -1,16 +1,17 @@
-// Two hosts on two threads, each making full device builds, against one thread making the
-// same builds one after another. throughput_ratio = (one thread) ÷ (two threads at once) for
-// the same builds; 2 is perfect scaling. machine_ratio is the same figure for plain
-// arithmetic, timed in turns with the builds: what this machine gives two threads meanwhile,
-// so that a busy machine is told from a lock in the build. scaling_efficiency =
-// throughput_ratio ÷ machine_ratio: 1 when the builds scale as well as anything does.
-// build_cpu_ratio is the CPU time of the builds at once ÷ in series: above 1 when the two
-// threads slow each other down rather than wait for a core.
+// Two hosts on two threads, each making full device builds, against one thread making both
+// shares one after another. throughput_ratio = (a thread's time for both shares alone) ÷ (its
+// time for its own share while the other thread does the other); 2 is perfect scaling.
+// machine_ratio is the same figure for plain arithmetic, timed in turns with the builds:
+// what this machine gives two threads meanwhile, so that a busy machine is told from a lock
+// in the build. scaling_efficiency = throughput_ratio ÷ machine_ratio: 1 when the builds
+// scale as well as anything does. build_cpu_ratio is a build's CPU time at once ÷ alone:
+// above 1 when the two threads slow each other down rather than wait for a core.
 //
 // A repetition is kRounds rounds; each round times kBuildsPerThread builds on each of two
-// threads and the same builds on one, then arithmetic of the same length the same two ways.
-// Every build is a full device build on a host of its own, opened beforehand on the thread
-// that builds with it and closed afterwards, outside the time: the same work every time.
+// threads at once and twice as many on one of them alone (the two take turns), then
+// arithmetic of the same length the same two ways. Every build is a full device build on a
+// host of its own, opened beforehand on the thread that builds with it and closed
+// afterwards, outside the time: the same work every time.
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr int kBuildsPerThread = 5;
-constexpr int kRounds = 16;
+constexpr int kRounds = 48;
 
 const std::vector<std::string>& order() {
   static const std::vector<std::string> names = [] {
@@ -164,18 +165,22 @@ class TwoThreads {
   TwoThreads(const TwoThreads&) = delete;
   TwoThreads& operator=(const TwoThreads&) = delete;
 
-  /// Runs job(i) on thread i for each i below `count` (1 or 2), at once, and waits for them.
-  void run(std::size_t count, const std::function<void(std::size_t)>& job) {
+  /// Runs job(i) on thread i alone.
+  void runOn(std::size_t i, const std::function<void(std::size_t)>& job) { run(1u << i, job); }
+  /// Runs job(i) on both threads i at once, and waits for both.
+  void runOnBoth(const std::function<void(std::size_t)>& job) { run(3u, job); }
+
+ private:
+  void run(unsigned threads, const std::function<void(std::size_t)>& job) {
     std::unique_lock lock(mutex_);
     job_ = &job;
-    count_ = count;
+    chosen_ = threads;
     pending_ = threads_.size();
     ++turn_;
     wake_.notify_all();
     done_.wait(lock, [&] { return pending_ == 0; });
   }
 
- private:
   void serve(std::size_t i) {
     std::uint64_t seen = 0;
     for (;;) {
@@ -183,7 +188,7 @@ class TwoThreads {
       wake_.wait(lock, [&] { return stop_ || turn_ != seen; });
       if (stop_) return;
       seen = turn_;
-      const auto* job = i < count_ ? job_ : nullptr;
+      const auto* job = (chosen_ >> i) & 1u ? job_ : nullptr;
       lock.unlock();
       if (job) (*job)(i);
       lock.lock();
@@ -195,18 +200,18 @@ class TwoThreads {
   std::condition_variable wake_;
   std::condition_variable done_;
   const std::function<void(std::size_t)>* job_ = nullptr;
-  std::size_t count_ = 0;
+  unsigned chosen_ = 0;
   std::size_t pending_ = 0;
   std::uint64_t turn_ = 0;
   bool stop_ = false;
   std::array<std::thread, 2> threads_;
 };
 
-// The work of both threads done by one, one after the other.
+// The work of both threads done by thread `i` alone, one after the other.
 template <class Work>
-Took inSeries(TwoThreads& threads) {
+Took inSeries(TwoThreads& threads, std::size_t i) {
   Took took;
-  threads.run(1, [&](std::size_t) {
+  threads.runOn(i, [&](std::size_t) {
     Work work(2 * kBuildsPerThread);
     work.prepare();
     const auto start = Clock::now();
@@ -219,42 +224,44 @@ Took inSeries(TwoThreads& threads) {
   return took;
 }
 
-// Each of two threads doing its share, started together: the wall time from the first start
-// to the last end, as the threads themselves read the clock. The thread that starts them
-// cannot: with both busy on two cores it may not run again before one of them ends.
+// Each of two threads doing its share, started together; the times of each, as the thread
+// itself reads the clock (the thread that starts them cannot: with both busy on two cores it
+// may not run again before one of them ends).
 template <class Work>
-Took onTwoThreads(TwoThreads& threads) {
+std::array<Took, 2> onTwoThreads(TwoThreads& threads) {
   std::barrier ready(2);
-  std::array<Clock::time_point, 2> starts;
-  std::array<Clock::time_point, 2> ends;
-  std::array<Millis, 2> cpu;
-  threads.run(2, [&](std::size_t i) {
+  std::array<Took, 2> took;
+  threads.runOnBoth([&](std::size_t i) {
     Work work(kBuildsPerThread);
     work.prepare();
     ready.arrive_and_wait();
-    starts[i] = Clock::now();
+    const auto start = Clock::now();
     const Millis cpuStart = threadCpuTime();
     work.run();
-    cpu[i] = threadCpuTime() - cpuStart;
-    ends[i] = Clock::now();
+    took[i].cpu = (threadCpuTime() - cpuStart).count();
+    took[i].wall = Millis(Clock::now() - start).count();
     work.finish();
   });
-  const Millis took = std::max(ends[0], ends[1]) - std::min(starts[0], starts[1]);
-  return {took.count(), (cpu[0] + cpu[1]).count()};
+  return took;
 }
 
-// The times of one round.
+// The times of one round. Its work in series runs on one of the two threads, and each figure
+// compares that thread with itself: its time for both shares alone ÷ its time for its own
+// share while the other does the other. The two threads' heaps need not be equally fast (on
+// this machine one has been seen building at 1.2 ms and the other at 2.0 ms for a whole run);
+// a thread compared with the other would measure that, not the scaling.
 struct Round {
+  std::size_t thread = 0;
   Took series;
-  Took parallel;
+  std::array<Took, 2> parallel;
   Took machineSeries;
-  Took machineParallel;
+  std::array<Took, 2> machineParallel;
 
-  double throughputRatio() const { return series.wall / parallel.wall; }
-  double machineRatio() const { return machineSeries.wall / machineParallel.wall; }
-  // The CPU time the same builds take on two threads at once ÷ on one: above 1 when the
-  // threads slow each other down (a shared cache, a lock), not for want of a core.
-  double buildCpuRatio() const { return parallel.cpu / series.cpu; }
+  double throughputRatio() const { return series.wall / parallel[thread].wall; }
+  double machineRatio() const { return machineSeries.wall / machineParallel[thread].wall; }
+  // The CPU time a build takes while the other thread builds ÷ alone: above 1 when the threads
+  // slow each other down (a shared cache, a lock) rather than wait for a core.
+  double buildCpuRatio() const { return 2 * parallel[thread].cpu / series.cpu; }
 };
 
 void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
@@ -265,18 +272,19 @@ void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kRounds; ++i) {
       Round round;
-      // Builds and arithmetic take turns going first, so that neither meets the machine
-      // only as the other left it.
-      if (i % 2 == 0) {
-        round.series = inSeries<DeviceBuilds>(threads);
+      // The threads take turns at the work in series; builds and arithmetic take turns going
+      // first, so that neither meets the machine only as the other left it.
+      round.thread = static_cast<std::size_t>(i % 2);
+      if (i % 4 < 2) {
+        round.series = inSeries<DeviceBuilds>(threads, round.thread);
         round.parallel = onTwoThreads<DeviceBuilds>(threads);
-        round.machineSeries = inSeries<Arithmetic>(threads);
+        round.machineSeries = inSeries<Arithmetic>(threads, round.thread);
         round.machineParallel = onTwoThreads<Arithmetic>(threads);
       } else {
         round.machineParallel = onTwoThreads<Arithmetic>(threads);
-        round.machineSeries = inSeries<Arithmetic>(threads);
+        round.machineSeries = inSeries<Arithmetic>(threads, round.thread);
         round.parallel = onTwoThreads<DeviceBuilds>(threads);
-        round.series = inSeries<DeviceBuilds>(threads);
+        round.series = inSeries<DeviceBuilds>(threads, round.thread);
       }
       rounds.push_back(round);
     }
@@ -298,8 +306,9 @@ void BM_TwoHostsOnTwoThreads(benchmark::State& state) {
   state.counters["scaling_efficiency"] =
       each([](const Round& r) { return r.throughputRatio() / r.machineRatio(); });
 }
-// One iteration is a repetition: 80 builds a thread in 16 rounds, half a second on an idle
-// machine; the spread of five says how far one figure can be trusted (the _cv line).
+// One iteration is a repetition: 48 rounds, 240 builds a thread at once and as many in series,
+// about two seconds on an idle machine; the spread of five says how far one figure can be
+// trusted (the _cv line).
 BENCHMARK(BM_TwoHostsOnTwoThreads)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
