@@ -181,8 +181,9 @@ class HartIpLink final : public Link {
       if (result) return result;
       failure = result.error();
       // After a failed try the state of a TCP stream is unknown (a late answer may still be
-      // on its way): the next try starts on a new connection and session.
-      if (transport_ == IpTransport::Tcp) dropConnection();
+      // on its way), and so is a DTLS session's (a server that started again knows it no
+      // more and drops its records unanswered): the next try starts a new session.
+      if (startsAfresh()) dropConnection();
       if (!retryable(failure->code)) break;
     }
     return *failure;
@@ -305,7 +306,7 @@ class HartIpLink final : public Link {
         keeperWake_.wait_until(lock, due);
         continue;
       }
-      if (!sendKeepAlive() && transport_ == IpTransport::Tcp) dropConnection();
+      if (!sendKeepAlive() && startsAfresh()) dropConnection();
     }
   }
 
@@ -324,6 +325,9 @@ class HartIpLink final : public Link {
     }
     dropConnection();
   }
+
+  // Whether a failed try ends the session: on TCP, and in a DTLS session.
+  bool startsAfresh() const { return transport_ == IpTransport::Tcp || tls_ != nullptr; }
 
   ip::HeaderCheck readerCheck() const {
     return tlsContext_ ? ip::HeaderCheck::kKnownVersions : ip::HeaderCheck::kVersion1Only;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <asio/buffer.hpp>
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
@@ -468,6 +469,51 @@ TEST_F(SecureFixture, UdpHandshakeNeverFinishedEndsTheSession) {
   ASSERT_EQ(log.records.size(), 2u);
   EXPECT_EQ(log.records[1].sessionStatus, ip::session_status::kTimedOut);
   EXPECT_EQ(log.records[1].responseCount, 1u);
+}
+
+// A server that started again knows no DTLS session and drops its records: the request's
+// next try starts a new session, and the link goes on.
+TEST(SecureRestart, UdpSessionBeginsAgainWithAServerThatStartedAgain) {
+  // The io_context runs until the end; the servers and the link go before it.
+  struct Running {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    std::thread thread{[this] { io.run(); }};
+    ~Running() {
+      work.reset();
+      thread.join();
+    }
+  } running;
+  // The server stops on the io_context's thread: its port is free soon after, not at once.
+  const auto open = [&](std::uint16_t port) {
+    for (int i = 0;; ++i) {
+      HartIpServerOptions options;
+      options.port = port;
+      options.tcp = false;
+      options.keys.push_back(key(kIdentity, kKeyHex));
+      auto opened = HartIpServer::open(running.io, std::move(options), [](const Frame& asked) {
+        return std::optional<Frame>(replyTo(asked));
+      });
+      if (opened || i == 100) return std::move(opened).value();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  auto server = open(0);
+  const std::uint16_t port = server->udpPort();
+  LinkOptions options;
+  options.replyTimeout = 300ms;
+  options.retries = 1;
+  options.keepSessionAlive = false;
+  options.secure = SecureSessionOptions{.key = key(kIdentity, kKeyHex)};
+  auto link = openHartIpLink("127.0.0.1", port, IpTransport::Udp, options).value();
+  ASSERT_TRUE(link->transact(request()));
+
+  server.reset();
+  server = open(port);
+  const auto reply = link->transact(request());
+  ASSERT_TRUE(reply) << reply.error().message;
+  EXPECT_EQ(reply->data, kReplyData);
+  EXPECT_EQ(server->sessionCount(), 1u);
 }
 
 // A server that answers the initiate and then stays silent costs the client its timeout.
