@@ -73,6 +73,13 @@ struct Answer {
 
 class TcpPeer;
 
+// A request of a session, and its answer if any, counted in the session's audit record.
+void countInAudit(const std::shared_ptr<ip::AuditRecord>& record, const Answer& answer) {
+  if (!record) return;
+  ++record->requestCount;
+  if (answer.response) ++record->responseCount;
+}
+
 class ServerCore : public std::enable_shared_from_this<ServerCore> {
  public:
   ServerCore(asio::io_context& io, HartIpServerOptions options, FrameHandler handler)
@@ -145,11 +152,6 @@ class ServerCore : public std::enable_shared_from_this<ServerCore> {
   void accept();
   void receive();
   void onDatagram(std::size_t size);
-  static void countAudit(UdpSession& session, const Answer& answer) {
-    if (!session.audit) return;
-    ++session.audit->requestCount;
-    if (answer.response) ++session.audit->responseCount;
-  }
   void onSecureDatagram(std::map<udp::endpoint, std::shared_ptr<UdpSession>>::iterator found,
                         std::span<const std::uint8_t> bytes);
   void armUdp(const udp::endpoint& peer, const std::shared_ptr<UdpSession>& session);
@@ -327,10 +329,7 @@ class TcpPeer : public std::enable_shared_from_this<TcpPeer> {
       audit_ = core->audit().open(address_, port_, core->tcpPort(),
                                   version == ip::kVersion ? ip::session_status::kInsecure : 0);
     }
-    if (audit_) {
-      ++audit_->requestCount;
-      if (answer.response) ++audit_->responseCount;
-    }
+    countInAudit(audit_, answer);
     switch (answer.effect) {
       case SessionEffect::kStart:
         inSession_ = true;
@@ -859,7 +858,7 @@ void ServerCore::onDatagram(std::size_t size) {
       if (opensSecure) found->second->tls = std::make_unique<detail::TlsChannel>(dtls_, peerName(peer));
       break;
     case SessionEffect::kEnd:
-      countAudit(*found->second, answer);
+      countInAudit(found->second->audit, answer);
       endUdpSession(found, 0);
       found = udpSessions_.end();
       break;
@@ -870,7 +869,7 @@ void ServerCore::onDatagram(std::size_t size) {
       break;
   }
   if (found != udpSessions_.end()) {
-    countAudit(*found->second, answer);
+    countInAudit(found->second->audit, answer);
     armUdp(peer, found->second);
   }
   if (answer.response) {
@@ -923,7 +922,7 @@ void ServerCore::onSecureDatagram(
   }
   if (request->header.type != ip::MessageType::Request) return;
   Answer answer = this->answer(*request, true, true, peer.address());
-  countAudit(*session, answer);
+  countInAudit(session->audit, answer);
   if (answer.effect == SessionEffect::kStart) session->inactivity = answer.inactivity;
   if (answer.response) {
     answer.response->header.version = ip::kSecureVersion;

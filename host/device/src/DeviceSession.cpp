@@ -357,9 +357,8 @@ DeviceSession::PartialRead DeviceSession::readPlanned(const std::vector<std::str
       done.steps.push_back({read, send(read.command, read.transaction)});
       continue;
     }
-    const CommandSummary* summary = layouts_.command(read.command);
-    if (!summary) throw RequestRefused("there is no command " + host::quotedText(read.command));
-    prepared.push_back(prepare(*summary, read.transaction));
+    // `batched` holds only where every read's command is there and allowed.
+    prepared.push_back(prepare(*layouts_.command(read.command), read.transaction));
   }
   if (batched) {
     // The requests were laid out under the same values as one by one; a link that carries
